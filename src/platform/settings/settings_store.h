@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace hs {
+
+// The player's saved settings: integers, floats and strings by key. Absent keys read as the
+// given default. A key holds one value of one type: setting it with another type replaces the
+// value, and reading it with a getter of another type gives the default.
+//
+// Every write is committed before the setter returns (SQLite, WAL, synchronous=FULL), so a
+// process that is killed loses nothing it wrote. Errors never throw: they are reported through
+// the problem callback given at open (the game log when none is given) and reads return the
+// default. Safe to use from several threads.
+//
+// Floats are kept as doubles on disk: NaN reads back as NaN, and -0 reads back as 0.
+class SettingsStore {
+ public:
+  using ProblemHandler = std::function<void(const std::string&)>;
+
+  // A store that lives only as long as the object; nothing reaches the disk.
+  static std::unique_ptr<SettingsStore> openInMemory();
+
+  // Opens the settings database at `path`, creating it and its parent directories if needed.
+  // A file that cannot be read or is not a sound settings database (not a database, another
+  // schema, failed quick check) is renamed aside to "<path>.corrupt-<YYYYMMDD-HHMMSS>" (with
+  // "-2", "-3", ... if that name is taken; it is never deleted), the move is reported through
+  // `onProblem` naming both paths, and a fresh store is created at `path`. If no file store can
+  // be had at all (say the folder is not writable) that is reported too and the store returned
+  // lives in memory, so the game still runs but settings are not kept.
+  static std::unique_ptr<SettingsStore> openFile(const std::filesystem::path& path,
+                                                 ProblemHandler onProblem = {});
+
+  int getInt(std::string_view key, int fallback = 0) const;
+  float getFloat(std::string_view key, float fallback = 0.f) const;
+  std::string getString(std::string_view key, std::string_view fallback = "") const;
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+  bool hasKey(std::string_view key) const;
+
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+  ~SettingsStore();
+
+ private:
+  struct Impl;
+  explicit SettingsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hs
