@@ -1,5 +1,7 @@
 #include "platform/core/routine.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 
@@ -72,10 +74,12 @@ void RoutineScheduler::suspend(RoutineCoro leaf, WaitKind kind, double seconds) 
   switch (kind) {
     case WaitKind::ScaledTime:
       root.wakeAt = time_.time() + seconds;
+      scaledEarliest_ = std::min(scaledEarliest_, root.wakeAt);
       scaled_.pushBack(root.waitLink);
       break;
     case WaitKind::UnscaledTime:
       root.wakeAt = time_.unscaledTime() + seconds;
+      unscaledEarliest_ = std::min(unscaledEarliest_, root.wakeAt);
       unscaled_.pushBack(root.waitLink);
       break;
     case WaitKind::NextFrame: nextFrame_.pushBack(root.waitLink); break;
@@ -147,6 +151,14 @@ bool RoutineScheduler::due(const RoutinePromise& p, WaitKind kind) const {
 
 void RoutineScheduler::resumeList(RoutineLink& list, WaitKind kind) {
   if (list.empty()) return;
+  double* earliest = kind == WaitKind::ScaledTime     ? &scaledEarliest_
+                     : kind == WaitKind::UnscaledTime ? &unscaledEarliest_
+                                                      : nullptr;
+  if (earliest) {
+    const double now = kind == WaitKind::ScaledTime ? time_.time() : time_.unscaledTime();
+    if (now + 1e-9 < *earliest) return;
+    *earliest = kNever;  // found again below from those that keep waiting
+  }
   // Take the whole list: routines that wait again during this pass join the real list and
   // are not resumed twice.
   RoutineLink taken;
@@ -161,6 +173,7 @@ void RoutineScheduler::resumeList(RoutineLink& list, WaitKind kind) {
       resume(p);
     } else {
       list.pushBack(p.waitLink);
+      if (earliest) *earliest = std::min(*earliest, p.wakeAt);
     }
   }
 }

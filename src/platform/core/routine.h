@@ -179,6 +179,10 @@ class RoutineScheduler {
 
   const Time& time_;
   RoutineLink nextFrame_, scaled_, unscaled_, endOfFrame_;
+  // The soonest wake-up in each timed list: most frames wake nobody and skip the walk.
+  double scaledEarliest_ = kNever;
+  double unscaledEarliest_ = kNever;
+  static constexpr double kNever = 1e300;
   RoutineId nextId_ = 1;
 };
 
