@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/core/diagnostics.h"
+
+namespace hs {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+// Scene files, level files and prefab files: JSON with comments, read strictly
+// (docs/scene-format.md). Component types come from TypeRegistry::shared(), so register every type
+// content may name (registerPlatformTypes(), then the game's registerGameTypes()) before reading or
+// validating.
+
+// Installs on the engine the readers that build scenes from <contentDir>/scenes/NAME.json and
+// prefabs from <contentDir>/prefabs/NAME.json (Engine::setSceneFileReader / setPrefabReader).
+void installContentReaders(Engine& engine, const std::filesystem::path& contentDir);
+
+// Reads one scene file (anywhere on disk, e.g. a test fixture) into a scene that is not live yet.
+// Strict: every problem goes to diag; returns diag.ok(). contentDir is where prefabs and includes
+// come from.
+bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentDir,
+                   Scene& into, Diagnostics& diag);
+
+// Builds the prefab <contentDir>/prefabs/NAME.json into a scene that is not live yet. Returns its
+// root, or nullptr (with the reasons in diag) if the prefab has any error.
+SceneObject* readPrefab(const std::filesystem::path& contentDir, std::string_view name, Scene& into,
+                        Diagnostics& diag);
+
+// Checks every .json file under contentDir/scenes, contentDir/prefabs and contentDir/levels (a
+// level file is checked as part of the scene that includes it, and also alone for syntax),
+// returning every error, each once.
+Diagnostics validateContent(const std::filesystem::path& contentDir);
+
+}  // namespace hs
