@@ -42,7 +42,8 @@ TEST_F(LifecycleTest, MomentsComeInFrameOrder) {
   EXPECT_THAT(g_calls, ::testing::ElementsAre("a:created", "a:enabled"));
   g_calls.clear();
   stepFrames(2);
-  EXPECT_THAT(g_calls, ::testing::ElementsAre("a:started", "a:update", "a:late", "a:update", "a:late"));
+  EXPECT_THAT(g_calls,
+              ::testing::ElementsAre("a:started", "a:update", "a:late", "a:update", "a:late"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
@@ -114,7 +115,8 @@ TEST_F(LifecycleTest, EmptyRequiredReferenceIsLoggedAndTheFrameGoesOn) {
   auto lines = Log::drain();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, LogLevel::Error);
-  EXPECT_THAT(lines[0].text, ::testing::HasSubstr("Recorder on 'A': required reference 'other' is empty"));
+  EXPECT_THAT(lines[0].text,
+              ::testing::HasSubstr("Recorder on 'A': required reference 'other' is empty"));
 }
 
 TEST_F(LifecycleTest, CopyKeepsFieldsAndRedirectsInnerReferences) {

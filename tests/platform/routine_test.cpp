@@ -13,8 +13,10 @@ class Counter final : public Component {
 
   Routine everyHalfSecond(bool unscaled) {
     for (;;) {
-      if (unscaled) co_await WaitUnscaledSeconds{0.5f};
-      else co_await WaitSeconds{0.5f};
+      if (unscaled)
+        co_await WaitUnscaledSeconds{0.5f};
+      else
+        co_await WaitSeconds{0.5f};
       ++steps;
     }
   }
@@ -41,7 +43,9 @@ class Counter final : public Component {
     ++steps;  // never reached: deactivation stopped the routine
   }
 };
-void Counter::Reflect(Reflector<Counter>& r) { r.field("steps", &Counter::steps); }
+void Counter::Reflect(Reflector<Counter>& r) {
+  r.field("steps", &Counter::steps);
+}
 HS_DEFINE_COMPONENT(Counter)
 
 class Pinger final : public Component {
@@ -50,7 +54,9 @@ class Pinger final : public Component {
   int pings = 0;
   void Ping() { ++pings; }
 };
-void Pinger::Reflect(Reflector<Pinger>& r) { r.op("Ping", &Pinger::Ping); }
+void Pinger::Reflect(Reflector<Pinger>& r) {
+  r.op("Ping", &Pinger::Ping);
+}
 HS_DEFINE_COMPONENT(Pinger)
 
 class RoutineTest : public EngineTest {

@@ -9,16 +9,19 @@ EngineTest::EngineTest() {
   Log::drain();
 }
 
-EngineTest::~EngineTest() { Log::drain(); }
+EngineTest::~EngineTest() {
+  Log::drain();
+}
 
 void EngineTest::loadScene(const std::function<void(Scene&)>& build, std::string name) {
   Diagnostics diag;
-  ASSERT_TRUE(engine.loadSceneNow(std::move(name),
-                                  [&](Scene& s, Diagnostics&) {
-                                    build(s);
-                                    return true;
-                                  },
-                                  diag))
+  ASSERT_TRUE(engine.loadSceneNow(
+      std::move(name),
+      [&](Scene& s, Diagnostics&) {
+        build(s);
+        return true;
+      },
+      diag))
       << diag.joined();
 }
 

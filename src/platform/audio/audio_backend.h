@@ -28,7 +28,9 @@ class RecordingAudioBackend final : public AudioBackend {
   void play(const AudioClip& clip, float volume, bool loop) override {
     events.push_back({Event::Play, clip.name, volume, loop});
   }
-  void stop(const AudioClip& clip) override { events.push_back({Event::Stop, clip.name, 0.f, false}); }
+  void stop(const AudioClip& clip) override {
+    events.push_back({Event::Stop, clip.name, 0.f, false});
+  }
   void playOneShot(const AudioClip& clip, float volume) override {
     events.push_back({Event::OneShot, clip.name, volume, false});
   }

@@ -18,9 +18,13 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
 }
 HS_DEFINE_COMPONENT(AudioSource)
 
-void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.f, 1.f); }
+void AudioSource::setVolume(float volume) {
+  volume_ = std::clamp(volume, 0.f, 1.f);
+}
 
-void AudioSource::setMute(bool mute) { mute_ = mute; }
+void AudioSource::setMute(bool mute) {
+  mute_ = mute;
+}
 
 void AudioSource::Play() {
   if (clip.empty()) return;
@@ -43,6 +47,8 @@ void AudioSource::OnCreated() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisabled() { Stop(); }
+void AudioSource::OnDisabled() {
+  Stop();
+}
 
 }  // namespace hs

@@ -54,16 +54,24 @@ Engine::Engine()
 Engine::~Engine() {
   // Objects go first, while the engine they call into still exists.
   unloadActive();
-  for (SceneObject* root : persistent_->roots()) Lifecycle::destroyNow(*root);
+  Lifecycle::destroyNow(persistent_->roots());
   persistent_.reset();
   g_engine = previous_;
 }
 
-Engine& Engine::current() { return *g_engine; }
-bool Engine::exists() { return g_engine != nullptr; }
+Engine& Engine::current() {
+  return *g_engine;
+}
+bool Engine::exists() {
+  return g_engine != nullptr;
+}
 
-void Engine::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
-void Engine::setAudio(std::unique_ptr<AudioBackend> backend) { audio_ = std::move(backend); }
+void Engine::setSettings(std::unique_ptr<SettingsStore> store) {
+  settings_ = std::move(store);
+}
+void Engine::setAudio(std::unique_ptr<AudioBackend> backend) {
+  audio_ = std::move(backend);
+}
 
 void Engine::addSystem(FramePhase phase, std::function<void()> system) {
   systems_[static_cast<int>(phase)].push_back(std::move(system));
@@ -81,7 +89,8 @@ void Engine::step(float unscaledSeconds) {
   runPhase(FramePhase::Events);
   // 2. fixed steps in scaled time: components, physics, then trigger events
   while (time_.takeFixedStep()) {
-    fixedSteps_.forEach([this](Component& c) { guarded(&c, "fixed step", [&] { c.FixedStep(); }); });
+    fixedSteps_.forEach(
+        [this](Component& c) { guarded(&c, "fixed step", [&] { c.FixedStep(); }); });
     runPhase(FramePhase::Physics);
     runPhase(FramePhase::AfterPhysics);
   }
@@ -92,7 +101,8 @@ void Engine::step(float unscaledSeconds) {
   routines_.resumeNextFrameAndTimed();
   runDelayedCalls();
   // 5. late updates; tweens and timers
-  lateUpdates_.forEach([this](Component& c) { guarded(&c, "late update", [&] { c.LateUpdate(); }); });
+  lateUpdates_.forEach(
+      [this](Component& c) { guarded(&c, "late update", [&] { c.LateUpdate(); }); });
   timers_.tick(time_.deltaTime(), time_.unscaledDeltaTime());
   runPhase(FramePhase::LateSystems);
   // 6. rendering
@@ -135,7 +145,8 @@ void Engine::runDelayedCalls() {
       guarded(c, "delayed call " + call.operation->name,
               [&] { call.operation->call(*c, nullptr, noRefs()); });
   }
-  std::erase_if(delayedCalls_, [](const DelayedCall& c) { return c.operation == nullptr || !c.target; });
+  std::erase_if(delayedCalls_,
+                [](const DelayedCall& c) { return c.operation == nullptr || !c.target; });
 }
 
 void Engine::destroy(SceneObject& object, float delaySeconds) {
@@ -157,15 +168,17 @@ void Engine::runDestroys() {
     if (SceneObject* o = d.object.get()) Lifecycle::destroyNow(*o);
 }
 
-void Engine::reportFailure(const Component* c, std::string_view moment, std::exception_ptr failure) {
-  std::string where = c ? c->type().name + " on '" + c->object().path() + "'" : std::string("engine");
+void Engine::reportFailure(const Component* c, std::string_view moment,
+                           std::exception_ptr failure) {
+  std::string where =
+      c ? c->type().name + " on '" + c->object().path() + "'" : std::string("engine");
   try {
     std::rethrow_exception(failure);
   } catch (const MissingReference& missing) {
     std::optional<std::string> field;
     if (c) field = c->type().locate(fieldOwner(*c), missing.handleAddress);
-    Log::error(where + ": required reference " + (field ? "'" + *field + "' " : "") +
-               "is empty; " + std::string(moment) + " abandoned");
+    Log::error(where + ": required reference " + (field ? "'" + *field + "' " : "") + "is empty; " +
+               std::string(moment) + " abandoned");
   } catch (const std::exception& e) {
     Log::error(where + ": " + std::string(moment) + " failed: " + e.what());
   } catch (...) {
@@ -206,7 +219,9 @@ bool Engine::loadSceneNow(std::string name, const SceneBuilder& builder, Diagnos
   return true;
 }
 
-void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::loadScene(std::string name) {
+  pendingScene_ = std::move(name);
+}
 
 std::shared_ptr<AsyncSceneLoad> Engine::loadSceneAsync(std::string name) {
   auto op = std::make_shared<AsyncSceneLoad>();
@@ -250,7 +265,7 @@ void Engine::applySceneChange() {
 
 void Engine::unloadActive() {
   if (!active_) return;
-  for (SceneObject* root : active_->roots()) Lifecycle::destroyNow(*root);
+  Lifecycle::destroyNow(active_->roots());
   active_.reset();
 }
 
@@ -327,7 +342,8 @@ void Lifecycle::refreshActive(SceneObject& object) {
 }
 
 void Lifecycle::setActiveInHierarchy(SceneObject& object, bool parentActive) {
-  const bool active = parentActive && object.activeSelf_ && object.scene_->live_ && !object.beingDestroyed_;
+  const bool active =
+      parentActive && object.activeSelf_ && object.scene_->live_ && !object.beingDestroyed_;
   if (active == object.activeInHierarchy_) return;
   object.activeInHierarchy_ = active;
   Engine& engine = Engine::current();
@@ -363,8 +379,10 @@ void Lifecycle::componentAdded(Component& c) {
 
 void Lifecycle::enabledChanged(Component& c) {
   if (!c.object().activeInHierarchy_ || !c.created_) return;
-  if (c.enabled_ && !c.live_) goLive(c);
-  else if (!c.enabled_ && c.live_) goDormant(c);
+  if (c.enabled_ && !c.live_)
+    goLive(c);
+  else if (!c.enabled_ && c.live_)
+    goDormant(c);
 }
 
 void Lifecycle::goLive(Component& c) {
@@ -402,21 +420,55 @@ void Lifecycle::leavePhases(Component& c) {
 }
 
 void Lifecycle::destroyNow(SceneObject& object) {
-  if (object.beingDestroyed_) return;
-  object.destroyRequested_ = true;
-  setActiveInHierarchy(object, false);
-  object.beingDestroyed_ = true;
-  Engine& engine = Engine::current();
-  for (const auto& c : object.components_) {
-    c->stopAllRoutines();
-    if (c->created_) engine.guarded(c.get(), "destroyed", [&] { c->OnDestroyed(); });
+  destroyNow(std::vector<SceneObject*>{&object});
+}
+
+void Lifecycle::destroyNow(const std::vector<SceneObject*>& roots) {
+  // Every object of every tree, parents before children, none twice.
+  std::vector<SceneObject*> doomed;
+  for (SceneObject* root : roots) {
+    if (root->beingDestroyed_) continue;
+    const size_t first = doomed.size();
+    doomed.push_back(root);
+    root->beingDestroyed_ = true;
+    for (size_t i = first; i < doomed.size(); ++i)
+      for (Transform* child : doomed[i]->transform_.children())
+        if (!child->object().beingDestroyed_) {
+          child->object().beingDestroyed_ = true;
+          doomed.push_back(&child->object());
+        }
   }
-  // Children go with their parent; copy the list, each removal changes it.
-  std::vector<Transform*> children = object.transform_.children();
-  for (Transform* child : children) destroyNow(child->object());
-  object.transform_.attach(nullptr);
-  std::unique_ptr<SceneObject> owned = object.scene_->release(object);
-  for (auto& c : owned->components_) leavePhases(*c);
+  if (doomed.empty()) return;
+  Engine& engine = Engine::current();
+  for (SceneObject* o : doomed) {
+    o->destroyRequested_ = true;
+    o->activeInHierarchy_ = false;
+    for (const auto& c : o->components_) {
+      if (c->live_) goDormant(*c);
+      c->stopAllRoutines();
+    }
+  }
+  for (SceneObject* o : doomed) {
+    for (const auto& c : o->components_) {
+      c->stopAllRoutines();  // one a disabled callback above may have started
+      if (c->created_) engine.guarded(c.get(), "destroyed", [&] { c->OnDestroyed(); });
+      leavePhases(*c);
+    }
+  }
+  // Unhook the trees from the parents that stay, then sweep each scene's list once.
+  for (SceneObject* o : doomed) {
+    Transform* parent = o->transform_.parent_;
+    if (parent && !parent->object().beingDestroyed_) std::erase(parent->children_, &o->transform_);
+    o->transform_.parent_ = nullptr;
+    o->transform_.children_.clear();
+  }
+  std::vector<Scene*> scenes;
+  for (SceneObject* o : doomed)
+    if (std::find(scenes.begin(), scenes.end(), o->scene_) == scenes.end())
+      scenes.push_back(o->scene_);
+  for (Scene* scene : scenes)
+    std::erase_if(scene->objects_,
+                  [](const std::unique_ptr<SceneObject>& o) { return o->beingDestroyed_; });
 }
 
 }  // namespace hs

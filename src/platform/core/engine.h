@@ -84,7 +84,8 @@ class Engine {
   void addSceneSource(std::string name, SceneBuilder builder);
   void setSceneFileReader(SceneFileReader reader) { fileReader_ = std::move(reader); }
   void setPrefabReader(PrefabReader reader) { prefabReader_ = std::move(reader); }
-  // Replaces the current scene at once (start-up, tests). False, with the reasons, if it cannot be built.
+  // Replaces the current scene at once (start-up, tests). False, with the reasons, if it cannot be
+  // built.
   bool loadSceneNow(std::string_view name, Diagnostics& diag);
   // Replaces the current scene with a scene built by `builder` (a test fixture or a file).
   bool loadSceneNow(std::string name, const SceneBuilder& builder, Diagnostics& diag);
@@ -190,6 +191,8 @@ class Lifecycle {
   static void componentAdded(Component& c);
   static void enabledChanged(Component& c);
   static void destroyNow(SceneObject& object);
+  // Destroys several trees at once (a whole scene): each scene's list is swept once.
+  static void destroyNow(const std::vector<SceneObject*>& roots);
   static void joinPhases(Component& c);
 
  private:

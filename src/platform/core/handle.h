@@ -61,10 +61,11 @@ class Handle {
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}
-  Handle(T* target) : id_(target ? static_cast<const Entity*>(target)->entityId() : EntityTable::Id{}) {}
+  Handle(T* target)
+      : id_(target ? static_cast<const Entity*>(target)->entityId() : EntityTable::Id{}) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+      : Handle(static_cast<T*>(other.get())) {}
 
   T* get() const { return static_cast<T*>(EntityTable::shared().find(id_)); }
   explicit operator bool() const { return get() != nullptr; }

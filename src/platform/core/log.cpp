@@ -28,32 +28,46 @@ constexpr size_t kBufferLimit = 10000;
 
 std::string_view toString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
 
-void Log::notable(std::string text) { write(LogLevel::Info, std::move(text), true); }
+void Log::notable(std::string text) {
+  write(LogLevel::Info, std::move(text), true);
+}
 
 void Log::write(LogLevel level, std::string text, bool notable) {
   LogState& s = state();
   if (s.echo) {
     switch (level) {
-      case LogLevel::Info: s.sink->info(text); break;
-      case LogLevel::Warning: s.sink->warn(text); break;
-      case LogLevel::Error: s.sink->error(text); break;
+      case LogLevel::Info:
+        s.sink->info(text);
+        break;
+      case LogLevel::Warning:
+        s.sink->warn(text);
+        break;
+      case LogLevel::Error:
+        s.sink->error(text);
+        break;
     }
   }
   LogLine line{level, std::move(text), notable};
   if (s.listener) s.listener(line);
   // A run nobody drains must not grow without bound: keep the newest lines.
-  if (s.buffer.size() >= kBufferLimit) s.buffer.erase(s.buffer.begin(), s.buffer.begin() + kBufferLimit / 2);
+  if (s.buffer.size() >= kBufferLimit)
+    s.buffer.erase(s.buffer.begin(), s.buffer.begin() + kBufferLimit / 2);
   s.buffer.push_back(std::move(line));
 }
 
-std::vector<LogLine> Log::drain() { return std::exchange(state().buffer, {}); }
+std::vector<LogLine> Log::drain() {
+  return std::exchange(state().buffer, {});
+}
 
 bool Log::contains(std::string_view fragment) {
   for (const LogLine& line : state().buffer)
@@ -61,7 +75,9 @@ bool Log::contains(std::string_view fragment) {
   return false;
 }
 
-void Log::setEcho(bool toStderr) { state().echo = toStderr; }
+void Log::setEcho(bool toStderr) {
+  state().echo = toStderr;
+}
 
 void Log::setListener(std::function<void(const LogLine&)> listener) {
   state().listener = std::move(listener);

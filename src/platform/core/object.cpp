@@ -52,7 +52,8 @@ SceneObject* SceneObject::findChild(std::string_view relativePath) const {
         break;
       }
     at = next;
-    relativePath = slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
+    relativePath =
+        slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
   }
   return const_cast<SceneObject*>(at);
 }
@@ -90,15 +91,19 @@ RoutineId Component::startRoutine(Routine routine) {
   return Engine::current().routines().start(*this, std::move(routine), routines_);
 }
 
-bool Component::stopRoutine(RoutineId id) { return Engine::current().routines().stop(routines_, id); }
+bool Component::stopRoutine(RoutineId id) {
+  return Engine::current().routines().stop(routines_, id);
+}
 
-void Component::stopAllRoutines() { Engine::current().routines().stopAll(routines_); }
+void Component::stopAllRoutines() {
+  Engine::current().routines().stopAll(routines_);
+}
 
 void Component::invoke(std::string_view operation, float seconds) {
   const OperationInfo* op = type().operation(operation);
   if (!op || op->arg != ArgKind::None) {
-    Log::error(type().name + " on '" + object_->path() + "': no operation '" + std::string(operation) +
-               "' to call later");
+    Log::error(type().name + " on '" + object_->path() + "': no operation '" +
+               std::string(operation) + "' to call later");
     return;
   }
   Engine::current().invokeLater(*this, *op, seconds);

@@ -35,7 +35,9 @@ class SceneObject final : public Entity {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  SceneObject* parent() const { return transform_.parent() ? &transform_.parent()->object() : nullptr; }
+  SceneObject* parent() const {
+    return transform_.parent() ? &transform_.parent()->object() : nullptr;
+  }
   void setParent(SceneObject* parent, bool keepWorldPose = true);
   Scene& scene() const { return *scene_; }
 

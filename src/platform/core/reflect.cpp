@@ -4,12 +4,18 @@ namespace hs {
 
 std::string_view toString(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "no";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::String: return "a string";
-    case ArgKind::Object: return "a scene object";
+    case ArgKind::None:
+      return "no";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Object:
+      return "a scene object";
   }
   return "no";
 }
@@ -75,7 +81,8 @@ bool readRecordFields(const RecordInfo& info, const json& j, void* owner, const 
   return ok;
 }
 
-json writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner, const RefContext& refs) {
+json writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner,
+                       const RefContext& refs) {
   json out = json::object();
   for (const FieldInfo& f : fields) out[f.name] = f.write(owner, refs);
   return out;

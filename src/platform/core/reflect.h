@@ -39,7 +39,10 @@ template <class T>
 struct Reflector;
 
 template <class T>
-concept Record = requires(Reflector<T>& r) { T::Reflect(r); } && !std::is_base_of_v<Component, T>;
+concept Record = requires(Reflector<T>& r) {
+  T::Reflect(r);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T, class Enable = void>
 struct Codec;
@@ -239,10 +242,13 @@ struct Codec<Color> {
 };
 
 template <class Asset>
-  requires(std::is_same_v<Asset, Sprite> || std::is_same_v<Asset, AudioClip>)
-struct Codec<Asset> {
-  static std::string typeName() { return std::is_same_v<Asset, Sprite> ? "sprite name" : "audio clip name"; }
-  static json write(const Asset& a, const RefContext&) { return a.empty() ? json(nullptr) : json(a.name); }
+requires(std::is_same_v<Asset, Sprite> || std::is_same_v<Asset, AudioClip>) struct Codec<Asset> {
+  static std::string typeName() {
+    return std::is_same_v<Asset, Sprite> ? "sprite name" : "audio clip name";
+  }
+  static json write(const Asset& a, const RefContext&) {
+    return a.empty() ? json(nullptr) : json(a.name);
+  }
   static bool read(const json& j, Asset& a, const RefContext&, Diagnostics& d) {
     if (j.is_null()) {
       a.name.clear();
@@ -258,7 +264,9 @@ struct Codec<Asset> {
 template <>
 struct Codec<Handle<SceneObject>> {
   static std::string typeName() { return "scene object"; }
-  static json write(const Handle<SceneObject>& h, const RefContext& refs) { return refs.write(h.get()); }
+  static json write(const Handle<SceneObject>& h, const RefContext& refs) {
+    return refs.write(h.get());
+  }
   static bool read(const json& j, Handle<SceneObject>& h, const RefContext& refs, Diagnostics& d) {
     SceneObject* target = nullptr;
     if (!refs.read(j, target, d)) return false;
@@ -272,7 +280,7 @@ struct Codec<Handle<SceneObject>> {
 
 // A reference to a component: written as the path of its object; the object must carry one.
 template <class C>
-  requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct Codec<Handle<C>> {
   static std::string typeName() { return C::Type().name; }
   static json write(const Handle<C>& h, const RefContext& refs) {
@@ -319,14 +327,16 @@ struct Codec<std::vector<T>> {
   }
   static std::optional<std::string> locate(const std::vector<T>& v, const void* address) {
     for (size_t i = 0; i < v.size(); ++i)
-      if (auto inner = Codec<T>::locate(v[i], address)) return "[" + std::to_string(i) + "]" + *inner;
+      if (auto inner = Codec<T>::locate(v[i], address))
+        return "[" + std::to_string(i) + "]" + *inner;
     return std::nullopt;
   }
 };
 
 bool readRecordFields(const RecordInfo& info, const json& j, void* owner, const RefContext& refs,
                       Diagnostics& d);
-json writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner, const RefContext& refs);
+json writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner,
+                       const RefContext& refs);
 
 template <Record T>
 const RecordInfo& recordInfo() {
@@ -406,7 +416,7 @@ struct ArgCodec<SceneObject*> {
   }
 };
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct ArgCodec<E> {
   static constexpr ArgKind kind = ArgKind::Int;
   static bool read(const json& j, E& out, const RefContext&) {
@@ -475,8 +485,12 @@ class TypeRegistry {
 };
 
 // The address reflected fields of a component are relative to: its most derived object.
-inline const void* fieldOwner(const Component& c) { return dynamic_cast<const void*>(&c); }
-inline void* fieldOwner(Component& c) { return dynamic_cast<void*>(&c); }
+inline const void* fieldOwner(const Component& c) {
+  return dynamic_cast<const void*>(&c);
+}
+inline void* fieldOwner(Component& c) {
+  return dynamic_cast<void*>(&c);
+}
 
 // Runs a public operation by name on a component: the argument is checked against the
 // operation's kind. Returns an error text or empty.
@@ -489,21 +503,23 @@ json dumpFields(const Component& c, const RefContext& refs);
 }  // namespace hs
 
 // Declares a component class's descriptor; define it in the .cpp with HS_DEFINE_COMPONENT.
-#define HS_COMPONENT(T)                                                                    \
- public:                                                                                   \
-  static const ::hs::TypeDescriptor& Type();                                               \
-  const ::hs::TypeDescriptor& type() const override { return Type(); }                     \
-  static void Reflect(::hs::Reflector<T>& r);                                              \
-                                                                                           \
+#define HS_COMPONENT(T)                               \
+ public:                                              \
+  static const ::hs::TypeDescriptor& Type();          \
+  const ::hs::TypeDescriptor& type() const override { \
+    return Type();                                    \
+  }                                                   \
+  static void Reflect(::hs::Reflector<T>& r);         \
+                                                      \
  private:
 
-#define HS_DEFINE_COMPONENT(T)                                                            \
-  const ::hs::TypeDescriptor& T::Type() {                                                 \
-    static const ::hs::TypeDescriptor descriptor = ::hs::describeComponent<T>(#T);        \
-    return descriptor;                                                                    \
+#define HS_DEFINE_COMPONENT(T)                                                     \
+  const ::hs::TypeDescriptor& T::Type() {                                          \
+    static const ::hs::TypeDescriptor descriptor = ::hs::describeComponent<T>(#T); \
+    return descriptor;                                                             \
   }
 
 // Declares a record class's field list; give it a name with kRecordName.
-#define HS_RECORD(T)                                \
-  static constexpr const char* kRecordName = #T;    \
+#define HS_RECORD(T)                             \
+  static constexpr const char* kRecordName = #T; \
   static void Reflect(::hs::Reflector<T>& r);

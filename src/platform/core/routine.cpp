@@ -42,7 +42,9 @@ void EndOfFrame::await_suspend(RoutineCoro self) const noexcept {
   RoutineScheduler::current().suspend(self, WaitKind::EndOfFrame, 0);
 }
 
-RoutineScheduler& RoutineScheduler::current() { return *g_current; }
+RoutineScheduler& RoutineScheduler::current() {
+  return *g_current;
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (RoutineLink* list : {&nextFrame_, &scaled_, &unscaled_, &endOfFrame_})
@@ -82,9 +84,14 @@ void RoutineScheduler::suspend(RoutineCoro leaf, WaitKind kind, double seconds) 
       unscaledEarliest_ = std::min(unscaledEarliest_, root.wakeAt);
       unscaled_.pushBack(root.waitLink);
       break;
-    case WaitKind::NextFrame: nextFrame_.pushBack(root.waitLink); break;
-    case WaitKind::EndOfFrame: endOfFrame_.pushBack(root.waitLink); break;
-    case WaitKind::None: break;
+    case WaitKind::NextFrame:
+      nextFrame_.pushBack(root.waitLink);
+      break;
+    case WaitKind::EndOfFrame:
+      endOfFrame_.pushBack(root.waitLink);
+      break;
+    case WaitKind::None:
+      break;
   }
 }
 
@@ -138,13 +145,16 @@ bool RoutineScheduler::stop(RoutineLink& ownerList, RoutineId id) {
 bool RoutineScheduler::due(const RoutinePromise& p, WaitKind kind) const {
   constexpr double kTolerance = 1e-9;
   switch (kind) {
-    case WaitKind::EndOfFrame: return true;
-    case WaitKind::NextFrame: return p.suspendFrame < time_.frameCount();
+    case WaitKind::EndOfFrame:
+      return true;
+    case WaitKind::NextFrame:
+      return p.suspendFrame < time_.frameCount();
     case WaitKind::ScaledTime:
       return p.suspendFrame < time_.frameCount() && p.wakeAt <= time_.time() + kTolerance;
     case WaitKind::UnscaledTime:
       return p.suspendFrame < time_.frameCount() && p.wakeAt <= time_.unscaledTime() + kTolerance;
-    case WaitKind::None: return false;
+    case WaitKind::None:
+      return false;
   }
   return false;
 }

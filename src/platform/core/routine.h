@@ -119,7 +119,9 @@ class [[nodiscard]] Routine {
   RoutineCoro coro_;
 };
 
-inline Routine RoutinePromise::get_return_object() { return Routine(RoutineCoro::from_promise(*this)); }
+inline Routine RoutinePromise::get_return_object() {
+  return Routine(RoutineCoro::from_promise(*this));
+}
 
 // The waits a routine can make.
 struct WaitSeconds {

@@ -8,8 +8,8 @@ namespace hs {
 
 const glm::mat4& Transform::worldMatrix() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
     world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
   }
@@ -34,7 +34,9 @@ glm::quat quatFromEuler(const glm::vec3& degrees) {
   return glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z));
 }
 
-glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+  return eulerFromQuat(rotation());
+}
 
 glm::vec3 eulerFromQuat(const glm::quat& rotation) {
   const glm::mat4 m = glm::mat4_cast(rotation);
@@ -46,10 +48,6 @@ glm::vec3 eulerFromQuat(const glm::quat& rotation) {
     if (degrees[i] >= 359.9995f) degrees[i] = 0.f;
   }
   return degrees;
-}
-
-void Transform::rotateInParent(const glm::vec3& axis, float radians) {
-  setLocalRotation(glm::angleAxis(radians, glm::normalize(axis)) * localRotation_);
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
@@ -71,8 +69,7 @@ void Transform::attach(Transform* newParent) {
   markDirty();
 }
 
-void Transform::markDirty() {
-  if (dirty_) return;  // children of a dirty transform are dirty already
+void Transform::markSubtreeDirty() {
   dirty_ = true;
   for (Transform* child : children_) child->markDirty();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -25,9 +26,18 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; markDirty(); }
-  void setLocalRotation(const glm::quat& r) { localRotation_ = r; markDirty(); }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; markDirty(); }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    markDirty();
+  }
+  void setLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    markDirty();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    markDirty();
+  }
 
   glm::vec3 position() const { return glm::vec3(worldMatrix()[3]); }
   glm::quat rotation() const;
@@ -41,8 +51,14 @@ class Transform {
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-  // Turns by `radians` about an axis given in the parent's space.
-  void rotateInParent(const glm::vec3& axis, float radians);
+  // Turns by `radians` about an axis given in the parent's space. Inline: per-frame turns of
+  // thousands of objects are a common hot path, and a constant turn folds at compile time.
+  void rotateInParent(const glm::vec3& axis, float radians) {
+    const float lengthSquared = glm::dot(axis, axis);
+    const glm::vec3 unit =
+        std::abs(lengthSquared - 1.f) < 1e-6f ? axis : axis / std::sqrt(lengthSquared);
+    setLocalRotation(glm::angleAxis(radians, unit) * localRotation_);
+  }
   void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
   // Copies a marker's pose: position, then rotation.
   void copyPose(const Transform& marker) {
@@ -58,7 +74,10 @@ class Transform {
   friend class Scene;
   friend class Lifecycle;
   void attach(Transform* newParent);
-  void markDirty();
+  void markDirty() {
+    if (!dirty_) markSubtreeDirty();  // children of a dirty transform are dirty already
+  }
+  void markSubtreeDirty();
 
   SceneObject& owner_;
   Transform* parent_ = nullptr;

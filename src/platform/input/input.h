@@ -16,7 +16,7 @@ class Input {
   float axis(std::string_view name) const;
   void setAxis(const std::string& name, float value);
 
-  bool button(std::string_view name) const;  // held
+  bool button(std::string_view name) const;      // held
   bool buttonDown(std::string_view name) const;  // went down this frame
   void setButton(const std::string& name, bool down);
 

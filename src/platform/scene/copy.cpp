@@ -9,7 +9,8 @@ namespace {
 // References inside the copied tree move to the copy; references outside stay as they were.
 class CopyRefs final : public RefContext {
  public:
-  explicit CopyRefs(const std::map<const SceneObject*, SceneObject*>& mapping) : mapping_(mapping) {}
+  explicit CopyRefs(const std::map<const SceneObject*, SceneObject*>& mapping)
+      : mapping_(mapping) {}
   json write(const SceneObject* target) const override {
     return target ? json(reinterpret_cast<uintptr_t>(target)) : json(nullptr);
   }
@@ -32,7 +33,8 @@ SceneObject& mirror(const SceneObject& original, Scene& scene, SceneObject* pare
   copy.transform().setLocalRotation(original.transform().localRotation());
   copy.transform().setLocalScale(original.transform().localScale());
   mapping[&original] = &copy;
-  for (const Transform* child : original.transform().children()) mirror(child->object(), scene, &copy, mapping);
+  for (const Transform* child : original.transform().children())
+    mirror(child->object(), scene, &copy, mapping);
   return copy;
 }
 
@@ -53,7 +55,8 @@ SceneObject& Engine::copyObject(const SceneObject& original, const glm::vec3& po
       Component& added = to->addComponent(c->type());
       added.setEnabled(c->enabled());
       const json fields = writeRecordFields(c->type().fields, fieldOwner(*c), refs);
-      for (const FieldInfo& f : c->type().fields) f.read(fields[f.name], fieldOwner(added), refs, diag);
+      for (const FieldInfo& f : c->type().fields)
+        f.read(fields[f.name], fieldOwner(added), refs, diag);
     }
   }
   root.setParent(parent, false);

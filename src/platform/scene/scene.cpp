@@ -33,7 +33,8 @@ std::vector<SceneObject*> Scene::findAll(std::string_view path) const {
   std::vector<SceneObject*> found;
   const size_t slash = path.find('/');
   const std::string_view rootName = path.substr(0, slash);
-  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  const std::string_view rest =
+      slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   for (const auto& object : objects_) {
     if (object->parent() || object->name() != rootName) continue;
     if (rest.empty()) {
@@ -64,7 +65,8 @@ SceneObject* Scene::find(std::string_view path) const {
 }
 
 std::unique_ptr<SceneObject> Scene::release(SceneObject& object) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == &object; });
+  auto it = std::find_if(objects_.begin(), objects_.end(),
+                         [&](const auto& o) { return o.get() == &object; });
   if (it == objects_.end()) return nullptr;
   std::unique_ptr<SceneObject> owned = std::move(*it);
   objects_.erase(it);

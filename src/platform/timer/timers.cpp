@@ -31,7 +31,8 @@ void Timers::cancel(Id timer) {
 }
 
 bool Timers::running(Id timer) const {
-  return std::any_of(timers_.begin(), timers_.end(), [&](const auto& t) { return t->id == timer && !t->done; });
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const auto& t) { return t->id == timer && !t->done; });
 }
 
 void Timers::tick(float scaledDelta, float unscaledDelta) {
@@ -44,15 +45,18 @@ void Timers::tick(float scaledDelta, float unscaledDelta) {
       t->done = true;
       continue;
     }
-    t->passed = std::min(t->passed + (t->spec.unscaled ? unscaledDelta : scaledDelta), t->spec.duration);
-    if (t->spec.onUpdate) Engine::current().guarded(nullptr, "timer", [&] { t->spec.onUpdate(t->passed); });
+    t->passed += t->spec.unscaled ? unscaledDelta : scaledDelta;
+    // Float steps land a hair short of the end: the last tick reports the full duration.
+    if (t->passed + 1e-6f >= t->spec.duration) t->passed = t->spec.duration;
+    if (t->spec.onUpdate)
+      Engine::current().guarded(nullptr, "timer", [&] { t->spec.onUpdate(t->passed); });
     for (size_t c = 0; c < t->callbacks.size(); ++c) {
       if (t->callbacks[c].fired || t->passed + 1e-6f < t->callbacks[c].at) continue;
       t->callbacks[c].fired = true;
       auto call = t->callbacks[c].call;
       Engine::current().guarded(nullptr, "timer", call);
     }
-    if (t->passed + 1e-6f >= t->spec.duration && !t->done) {
+    if (t->passed >= t->spec.duration && !t->done) {
       t->done = true;
       if (t->spec.onFinish) {
         auto finish = t->spec.onFinish;

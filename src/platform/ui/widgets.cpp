@@ -25,12 +25,18 @@ Component* bindingTarget(const ClickBinding& binding) {
 
 bool argFits(ArgKind kind, const json& arg) {
   switch (kind) {
-    case ArgKind::None: return arg.is_null();
-    case ArgKind::Int: return arg.is_number_integer();
-    case ArgKind::Float: return arg.is_number();
-    case ArgKind::Bool: return arg.is_boolean();
-    case ArgKind::String: return arg.is_string();
-    case ArgKind::Object: return arg.is_string() || arg.is_null();
+    case ArgKind::None:
+      return arg.is_null();
+    case ArgKind::Int:
+      return arg.is_number_integer();
+    case ArgKind::Float:
+      return arg.is_number();
+    case ArgKind::Bool:
+      return arg.is_boolean();
+    case ArgKind::String:
+      return arg.is_string();
+    case ArgKind::Object:
+      return arg.is_string() || arg.is_null();
   }
   return false;
 }
@@ -38,7 +44,9 @@ bool argFits(ArgKind kind, const json& arg) {
 // A binding's argument refers to objects by path across the loaded scenes.
 class LoadedScenesRefs final : public RefContext {
  public:
-  json write(const SceneObject* target) const override { return target ? json(target->path()) : json(); }
+  json write(const SceneObject* target) const override {
+    return target ? json(target->path()) : json();
+  }
   bool read(const json& value, SceneObject*& out, Diagnostics& d) const override {
     out = nullptr;
     if (value.is_null()) return true;
@@ -56,7 +64,8 @@ std::string checkBinding(const ClickBinding& binding, ArgKind dynamicArg) {
   if (!target) return "'" + binding.target->path() + "' has no " + binding.component;
   const OperationInfo* op = target->type().operation(binding.method);
   if (!op) return binding.component + " has no operation '" + binding.method + "'";
-  const bool usesDynamic = binding.arg.is_null() && dynamicArg != ArgKind::None && op->arg == dynamicArg;
+  const bool usesDynamic =
+      binding.arg.is_null() && dynamicArg != ArgKind::None && op->arg == dynamicArg;
   if (!usesDynamic && !argFits(op->arg, binding.arg))
     return binding.component + "." + binding.method + " takes " + std::string(toString(op->arg)) +
            " argument";
@@ -68,11 +77,13 @@ void runBindings(const std::vector<ClickBinding>& bindings, const json& dynamicV
   for (const ClickBinding& binding : bindings) {
     Component* target = bindingTarget(binding);
     if (!target) {
-      Log::error("interface binding to " + binding.component + "." + binding.method + " has no target");
+      Log::error("interface binding to " + binding.component + "." + binding.method +
+                 " has no target");
       continue;
     }
     const OperationInfo* op = target->type().operation(binding.method);
-    const json& arg = binding.arg.is_null() && op && op->arg != ArgKind::None ? dynamicValue : binding.arg;
+    const json& arg =
+        binding.arg.is_null() && op && op->arg != ArgKind::None ? dynamicValue : binding.arg;
     Engine::current().guarded(target, "click " + binding.method, [&] {
       const std::string problem = callOperation(*target, binding.method, arg, refs);
       if (!problem.empty()) Log::error(problem);
@@ -81,7 +92,8 @@ void runBindings(const std::vector<ClickBinding>& bindings, const json& dynamicV
 }
 
 void Canvas::Reflect(Reflector<Canvas>& r) {
-  r.field("sortingOrder", &Canvas::sortingOrder).field("referenceResolution", &Canvas::referenceResolution);
+  r.field("sortingOrder", &Canvas::sortingOrder)
+      .field("referenceResolution", &Canvas::referenceResolution);
 }
 HS_DEFINE_COMPONENT(Canvas)
 
@@ -135,7 +147,8 @@ void Toggle::setIsOn(bool on) {
   isOn_ = on;
   runBindings(onValueChanged, on);
   const auto calls = listeners;
-  for (const auto& call : calls) Engine::current().guarded(this, "value changed", [&] { call(on); });
+  for (const auto& call : calls)
+    Engine::current().guarded(this, "value changed", [&] { call(on); });
 }
 
 bool Toggle::click() {
@@ -153,7 +166,9 @@ void Slider::Reflect(Reflector<Slider>& r) {
 }
 HS_DEFINE_COMPONENT(Slider)
 
-void Slider::setValueWithoutNotify(float value) { value_ = std::clamp(value, minValue, maxValue); }
+void Slider::setValueWithoutNotify(float value) {
+  value_ = std::clamp(value, minValue, maxValue);
+}
 
 void Slider::setValue(float value) {
   const float before = value_;
@@ -161,7 +176,8 @@ void Slider::setValue(float value) {
   if (value_ == before) return;
   runBindings(onValueChanged, value_);
   const auto calls = listeners;
-  for (const auto& call : calls) Engine::current().guarded(this, "value changed", [&] { call(value_); });
+  for (const auto& call : calls)
+    Engine::current().guarded(this, "value changed", [&] { call(value_); });
 }
 
 }  // namespace hs

@@ -52,7 +52,9 @@ class Image final : public Component {
   FillMethod fillMethod = FillMethod::None;
 
   float fillAmount() const { return fillAmount_; }
-  void setFillAmount(float amount) { fillAmount_ = amount < 0.f ? 0.f : amount > 1.f ? 1.f : amount; }
+  void setFillAmount(float amount) {
+    fillAmount_ = amount < 0.f ? 0.f : amount > 1.f ? 1.f : amount;
+  }
 
  private:
   float fillAmount_ = 1.f;
