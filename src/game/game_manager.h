@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "game/level_manager.h"
+#include "platform/core/reflect.h"
+#include "platform/ui/widgets.h"
+
+namespace hs {
+
+class Minimap;
+
+// The controller of the game scene: starts the saved level, places the player or the car,
+// switches the in-play interface and the controls for every other component, pauses, and runs
+// the level-complete and level-failed sequences.
+class GameManager final : public Component {
+  HS_COMPONENT(GameManager)
+ public:
+  static inline Handle<GameManager> Instance;
+
+  bool win = false;
+  std::vector<Handle<SceneObject>> LevelZones;
+  Handle<SceneObject> environment;
+  Handle<SceneObject> player;
+  Handle<SceneObject> Car;
+  Handle<SceneObject> MainCamera;
+  Handle<SceneObject> CarCamera;
+  Handle<SceneObject> ChatCamera;
+  Handle<SceneObject> mom;
+  Handle<SceneObject> dad;
+  int levelID = 0;
+  int talkNumber = 0;
+  int dialogNumber = 0;
+  int count = 0;
+  bool carPurchase = false;
+  std::vector<Handle<SceneObject>> PlayModeGUI;
+  Handle<Text> StatementText;
+  Handle<Text> FadeText;
+  Handle<SceneObject> OkButton;
+  Handle<SceneObject> Map;
+  Handle<Text> InfoText;
+  Handle<SceneObject> sprint;
+  Handle<SceneObject> joystick;
+  Handle<Canvas> PopupCanvas;
+  Handle<Canvas> MainCanvas;
+  Handle<Canvas> CarControlCanvas;
+  Handle<Canvas> RateUsCanvas;
+  Handle<SceneObject> Instruction;
+  Handle<SceneObject> Win;
+  Handle<SceneObject> Prewin;
+  Handle<SceneObject> Loose;
+  Handle<SceneObject> RateUsPanel;
+  Handle<SceneObject> Pause;
+  Handle<SceneObject> Setting;
+  Handle<SceneObject> WinEnd;
+  Handle<SceneObject> PromoBanner;
+  Handle<Image> userSelection;
+  Handle<Image> dressPanel;
+  Handle<Image> reportPanel;
+  Handle<Image> carPanel;
+  Handle<Image> jewelryPanel;
+  Handle<Image> groceryPanel;
+  Handle<Image> tigerPanel;
+  Handle<Image> landPanel;
+  Handle<Image> videoWatchPopup;
+  Handle<Image> videoWatchedPopup;
+  Handle<Text> videoWatchedText;
+  Handle<Button> videoWatchedButton;
+  Sprite videoNotAvailble;
+  Sprite videoWatched;
+  Handle<LevelManager> levelManager;
+
+  // The shared switches of the in-play interface and the controls.
+  void MapOn();
+  void MapOff();
+  void GuiOn();
+  void GuiOff();
+  void CharacterControlsOn();
+  void CharacterControlsOff();
+  void CarControls();
+  void PlayerCar();
+  // A fade to black and back that hides the interface and brings it back at its end.
+  void InFadeON();
+  void FadeInAndOut();
+
+  void LevelInstructions();
+  void LevelPositions();
+  void StartOk();
+
+  void ShowSetting();
+  void HideSetting();
+  void PauseMenu();
+  void Resume();
+  void Restart();
+  void Home();
+
+  void LevelComplete();
+  void ShowPrewin();
+  void Goodjobok();
+  void Success();
+  void failLevel();
+  void NextLevel();
+  void HomeSuccess();
+  void Chatting();
+
+  void OnCreated() override;
+  void OnStarted() override;
+  void LateUpdate() override;
+  void OnDestroyed() override;
+
+ private:
+  Routine instructionRoutine();
+  Routine successSequence();
+  Routine failSequence();
+  void closingShot();
+  void saveProgressAndCoins();
+  Minimap& minimap();
+  void openAfterAdBreak(std::function<void()> onComplete);
+};
+
+}  // namespace hs

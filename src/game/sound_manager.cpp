@@ -1,0 +1,89 @@
+#include "game/sound_manager.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/engine.h"
+
+namespace hs {
+
+void SoundManager::Reflect(Reflector<SoundManager>& r) {
+  r.field("musicAudioSource", &SoundManager::musicAudioSource)
+      .field("fxAudioSource", &SoundManager::fxAudioSource)
+      .field("backgroundMusic", &SoundManager::backgroundMusic)
+      .field("buttonClickSound", &SoundManager::buttonClickSound)
+      .field("popupOpenSound", &SoundManager::popupOpenSound)
+      .field("popupCloseSound", &SoundManager::popupCloseSound)
+      .field("successSound", &SoundManager::successSound)
+      .field("failSound", &SoundManager::failSound)
+      .op("PlayFX", &SoundManager::PlayFX);
+}
+HS_DEFINE_COMPONENT(SoundManager)
+
+void SoundManager::OnCreated() {
+  if (instance && instance.get() != this) {
+    duplicate_ = true;
+    Engine::current().destroy(object());
+    return;
+  }
+  instance = this;
+  Engine::current().keepAcrossLoads(object());
+}
+
+void SoundManager::OnStarted() {
+  if (duplicate_) return;
+  musicAudioSource->clip = backgroundMusic;
+  musicAudioSource->loop = true;
+  musicAudioSource->Play();
+}
+
+void SoundManager::PlayFX(FXType fXType) {
+  const AudioClip* clip = nullptr;
+  switch (fXType) {
+    case FXType::ButtonClick:
+      clip = &buttonClickSound;
+      break;
+    case FXType::PopupOpen:
+      clip = &popupOpenSound;
+      break;
+    case FXType::PopupClose:
+      clip = &popupCloseSound;
+      break;
+    case FXType::Success:
+      clip = &successSound;
+      break;
+    case FXType::Fail:
+      clip = &failSound;
+      break;
+  }
+  if (!clip) {
+    Log::info(fmt::format("<color=red>Intended Error: </color> FX type {} Not defined",
+                          static_cast<int>(fXType)));
+    return;
+  }
+  fxAudioSource->PlayOneShot(*clip, 1.f);
+}
+
+void SoundManager::PlayOneShot(const AudioClip& clipToPlay, float volumeScale) {
+  fxAudioSource->PlayOneShot(clipToPlay, volumeScale);
+}
+
+float SoundManager::MusicVoulme() const {
+  return musicAudioSource->volume();
+}
+void SoundManager::MusicVoulme(float volume) {
+  musicAudioSource->setVolume(volume);
+}
+bool SoundManager::MusicMute() const {
+  return musicAudioSource->mute();
+}
+void SoundManager::MusicMute(bool mute) {
+  musicAudioSource->setMute(mute);
+}
+bool SoundManager::SoundMute() const {
+  return fxAudioSource->mute();
+}
+void SoundManager::SoundMute(bool mute) {
+  fxAudioSource->setMute(mute);
+}
+
+}  // namespace hs
