@@ -21,7 +21,7 @@ struct Refusal {
 };
 
 std::string inQuotes(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return fmt::format("'{}'", text);
 }
 
 std::string jsonTypeName(const json& value) {

@@ -1,5 +1,7 @@
 #include "platform/core/reflect.h"
 
+#include <fmt/format.h>
+
 namespace hs {
 
 std::string_view toString(ArgKind kind) {
@@ -46,6 +48,15 @@ const RefContext& noRefs() {
   };
   static const NoRefs refs;
   return refs;
+}
+
+void reportMissingComponent(Diagnostics& d, const SceneObject& target,
+                            const std::string& typeName) {
+  d.error(fmt::format("'{}' has no {}", target.path(), typeName));
+}
+
+std::string indexLabel(size_t i) {
+  return fmt::format("[{}]", i);
 }
 
 bool expectType(bool ok, const json& value, std::string_view expected, Diagnostics& d) {

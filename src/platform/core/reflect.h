@@ -209,6 +209,12 @@ struct Codec<json> {
   static std::optional<std::string> locate(const json&, const void*) { return std::nullopt; }
 };
 
+// "'Path/To/Object' has no Type", when a component reference names an object without one.
+void reportMissingComponent(Diagnostics& d, const SceneObject& target, const std::string& typeName);
+
+// "[i]", as an array element is named in diagnostics.
+std::string indexLabel(size_t i);
+
 bool readFloats(const json& j, float* out, int count, std::string_view expected, Diagnostics& d);
 
 template <>
@@ -295,7 +301,7 @@ struct Codec<Handle<C>> {
     }
     C* component = target->getComponent<C>();
     if (!component) {
-      d.error("'" + target->path() + "' has no " + C::Type().name);
+      reportMissingComponent(d, *target, C::Type().name);
       return false;
     }
     h = component;
@@ -319,7 +325,7 @@ struct Codec<std::vector<T>> {
     std::vector<T> items(j.size());
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-      auto scope = d.at("[" + std::to_string(i) + "]");
+      auto scope = d.at(indexLabel(i));
       ok = Codec<T>::read(j[i], items[i], refs, d) && ok;
     }
     if (ok) v = std::move(items);
@@ -327,8 +333,7 @@ struct Codec<std::vector<T>> {
   }
   static std::optional<std::string> locate(const std::vector<T>& v, const void* address) {
     for (size_t i = 0; i < v.size(); ++i)
-      if (auto inner = Codec<T>::locate(v[i], address))
-        return "[" + std::to_string(i) + "]" + *inner;
+      if (auto inner = Codec<T>::locate(v[i], address)) return indexLabel(i) + *inner;
     return std::nullopt;
   }
 };

@@ -1,5 +1,7 @@
 #include "platform/scene/scene_file.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -48,7 +50,7 @@ std::string expected(std::string_view what, const ojson& found) {
 }
 
 std::string inQuotes(std::string_view s) {
-  return "'" + std::string(s) + "'";
+  return fmt::format("'{}'", s);
 }
 
 // The objects among `candidates` and their descendants that a relative path names.
@@ -589,7 +591,7 @@ class Reading {
         auto o = diag_.at(m.display);
         auto t = diag_.at(m.component->type().name);
         auto n = diag_.at(field);
-        auto x = diag_.at("[" + std::to_string(i) + "]");
+        auto x = diag_.at(indexLabel(i));
         diag_.error(problem);
       }
     }
