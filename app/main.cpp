@@ -176,6 +176,7 @@ int run(const Options& options) {
     });
   }
   engine.setSettings(openSettings(options));
+  installPlatformServices(engine);
   installContentReaders(engine, contentDir);
   if (options.level) engine.settings().setInt("Level", *options.level);
 

@@ -31,4 +31,6 @@ void registerPlatformTypes() {
   types.add<Minimap>();
 }
 
+void installPlatformServices(Engine&) {}
+
 }  // namespace hs

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "platform/platform_types.h"
+
 namespace hs::testing {
 
 EngineTest::EngineTest() {
+  installPlatformServices(engine);
   Log::setEcho(false);
   Log::drain();
 }

@@ -56,6 +56,7 @@ Engine::~Engine() {
   unloadActive();
   Lifecycle::destroyNow(persistent_->roots());
   persistent_.reset();
+  services_.clear();
   g_engine = previous_;
 }
 
@@ -75,6 +76,10 @@ void Engine::setAudio(std::unique_ptr<AudioBackend> backend) {
 
 void Engine::addSystem(FramePhase phase, std::function<void()> system) {
   systems_[static_cast<int>(phase)].push_back(std::move(system));
+}
+
+void Engine::addSceneActivatedListener(std::function<void(Scene&)> listener) {
+  sceneListeners_.push_back(std::move(listener));
 }
 
 void Engine::runPhase(FramePhase phase) {
@@ -278,6 +283,7 @@ void Engine::activate(std::unique_ptr<Scene> scene) {
   Log::notable("scene loaded: " + active_->name());
   for (SceneObject* root : active_->roots())
     if (root->scene_ == active_.get()) Lifecycle::refreshActive(*root);
+  for (auto& listener : sceneListeners_) listener(*active_);
 }
 
 std::vector<Scene*> Engine::loadedScenes() {

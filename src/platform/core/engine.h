@@ -79,6 +79,24 @@ class Engine {
   void step(float unscaledSeconds = kFrameTime);
   static constexpr float kFrameTime = 1.f / 60.f;
   void addSystem(FramePhase phase, std::function<void()> system);
+  // Called when a scene has gone live, after its objects were created and enabled and before
+  // any of them starts (the navigation mesh is built here).
+  void addSceneActivatedListener(std::function<void(Scene&)> listener);
+
+  // Engine services (the physics world, navigation) by type; the engine owns them and
+  // destroys them after every scene object.
+  template <class S>
+  S* service() const {
+    for (const auto& entry : services_)
+      if (entry.key == &serviceKey<S>) return static_cast<S*>(entry.object.get());
+    return nullptr;
+  }
+  template <class S>
+  S& provide(std::unique_ptr<S> object) {
+    S& provided = *object;
+    services_.push_back({&serviceKey<S>, std::shared_ptr<void>(std::move(object))});
+    return provided;
+  }
 
   // ---- scenes
   void addSceneSource(std::string name, SceneBuilder builder);
@@ -143,6 +161,15 @@ class Engine {
   bool buildScene(std::string_view name, Scene& into, Diagnostics& diag);
   void activate(std::unique_ptr<Scene> scene);
   void unloadActive();
+
+  template <class S>
+  static inline const char serviceKey = 0;
+  struct ServiceEntry {
+    const void* key;
+    std::shared_ptr<void> object;
+  };
+  std::vector<ServiceEntry> services_;
+  std::vector<std::function<void(Scene&)>> sceneListeners_;
 
   Time time_;
   RoutineScheduler routines_{time_};
