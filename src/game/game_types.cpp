@@ -14,6 +14,7 @@
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
 #include "story/chat_box.h"
+#include "story/cut_scene.h"
 
 namespace hs {
 
@@ -34,6 +35,7 @@ void registerGameTypes() {
   types.add<PlayerManager>();
   types.add<PlayerMove>();
   types.add<PlayerAnimationC>();
+  types.add<CutScene>();
 }
 
 }  // namespace hs
