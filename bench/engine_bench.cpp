@@ -10,6 +10,7 @@
 #include "alloc_counter.h"
 #include "harness.h"
 #include "platform/core/engine.h"
+#include "platform/platform_types.h"
 #include "platform/core/reflect.h"
 
 namespace hs::bench {
@@ -98,6 +99,7 @@ class Measured {
 
 void idle(benchmark::State& state) {
   Engine engine;
+  installPlatformServices(engine);  // the empty physics world's step is part of the idle frame
   if (!load(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
   Measured m(engine);
   m.run(state);
@@ -204,8 +206,7 @@ int main(int argc, char** argv) {
     const Spread t = timeSpread(runs);
     fmt::print(
         "idle: mean per frame {} us ({}); sanity frames={} (expected {}), allocations={}{}; "
-        "no physics world in the engine yet, so this frame steps none (it arrives with the "
-        "physics world)\n",
+        "includes one step of the empty physics world\n",
         figures(t), note, counterIn(runs[0], "frames"), frames, counterIn(runs[0], "allocations"),
         verdict(t.median, 1, "us"));
     check(runs, "frames", frames, 0);
@@ -239,9 +240,7 @@ int main(int argc, char** argv) {
     fmt::print("allocations per routine start+finish: {} (budget at most 1: {})\n", perRoutine,
                perRoutine <= 1 ? "met" : "MISSED");
   }
-  fmt::print(
-      "triggers: TODO, not measured: arrives with the physics world (200 trigger boxes, 20 "
-      "kinematic capsules; budget < 15 us)\n");
+  fmt::print("triggers: see hs_bench_triggers\n");
 
   benchmark::Shutdown();
   return ok ? 0 : 1;

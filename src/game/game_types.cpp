@@ -1,6 +1,13 @@
 #include "game/game_types.h"
 
+#include "actors/ai_bot_checkpoint.h"
+#include "actors/ai_bot_patrol.h"
+#include "actors/foot_print_instan.h"
+#include "actors/nav_mesh_move.h"
+#include "actors/nav_mesh_test.h"
 #include "actors/player_animation_c.h"
+#include "actors/player_camera_move.h"
+#include "actors/player_follow.h"
 #include "actors/player_manager.h"
 #include "actors/player_move.h"
 #include "ads/ad_load.h"
@@ -13,8 +20,13 @@
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
+#include "story/came_move.h"
 #include "story/chat_box.h"
+#include "story/chat_camera.h"
 #include "story/cut_scene.h"
+#include "story/my_path.h"
+#include "story/skip_cutsceen.h"
+#include "story/t_text.h"
 
 namespace hs {
 
@@ -35,7 +47,21 @@ void registerGameTypes() {
   types.add<PlayerManager>();
   types.add<PlayerMove>();
   types.add<PlayerAnimationC>();
+  types.add<PlayerCameraMove>();
+  types.add<NavMeshTest>();
+  types.add<PlayerFollow>();
+  types.add<AI_Bot_Patrol>();
+  types.add<AI_Bot_Checkpoint>();
+  types.add<NavMeshMove>();
+  types.add<FootPrint_Instan>();
   types.add<CutScene>();
+  types.add<skipCutsceen>();
+  types.add<myPath>();
+  types.add<cameMove>();
+  types.add<AssignNewPositon>();
+  types.add<CameSmothMove>();
+  types.add<ChatCamera>();
+  types.add<T_Text>();
 }
 
 }  // namespace hs

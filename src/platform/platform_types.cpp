@@ -1,11 +1,20 @@
 #include "platform/platform_types.h"
 
+#include "platform/animation/animation_controller.h"
+#include "platform/animation/clip_player.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
+#include "platform/input/touch_controls.h"
 #include "platform/input/walk_input.h"
+#include "platform/material/material.h"
 #include "platform/minimap/minimap.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navmesh.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render_data/mesh_renderer.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/car_controller.h"
 
@@ -27,10 +36,25 @@ void registerPlatformTypes() {
   types.add<CarController>();
   types.add<RigidBody>();
   types.add<CharacterController>();
+  types.add<BoxCollider>();
+  types.add<SphereCollider>();
+  types.add<CapsuleCollider>();
+  types.add<MeshCollider>();
   types.add<WalkInput>();
   types.add<Minimap>();
+  types.add<AnimationController>();
+  types.add<ClipPlayer>();
+  types.add<TouchJoystick>();
+  types.add<TouchButton>();
+  types.add<Material>();
+  types.add<MeshRenderer>();
+  types.add<NavAgent>();
 }
 
-void installPlatformServices(Engine&) {}
+void installPlatformServices(Engine& engine) {
+  PhysicsWorld::install(engine);
+  TouchControls::install(engine);
+  NavMesh::install(engine);
+}
 
 }  // namespace hs

@@ -22,6 +22,7 @@
 #include "platform/input/walk_input.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/settings/settings_store.h"
 #include "platform/vehicle/car_controller.h"
@@ -170,7 +171,9 @@ inline Character addCharacter(Scene& s, std::string name, bool controllerEnabled
   c.object->addComponent<PlayerMove>().setEnabled(false);
   c.object->addComponent<PlayerAnimationC>().setEnabled(false);
   c.object->addComponent<WalkInput>().setEnabled(false);
-  c.object->addComponent<CharacterController>().setEnabled(controllerEnabled);
+  CharacterController& capsule = c.object->addComponent<CharacterController>();
+  capsule.center = {0.f, capsule.height / 2, 0.f};  // stands on its origin
+  capsule.setEnabled(controllerEnabled);
   return c;
 }
 
@@ -187,6 +190,10 @@ inline GameScene buildGameScene(Scene& s, const std::vector<LevelSpec>& levels,
   g.fader->image = g.faderImage;
 
   g.environment = &hidden(s, "Environment");
+  // Static ground with its top at height 0, so that placed characters stand where they are put.
+  SceneObject& ground = s.createObject("Ground");
+  ground.transform().setPosition({0.f, -0.5f, 0.f});
+  ground.addComponent<BoxCollider>().size = {20.f, 1.f, 20.f};
   g.mom = addCharacter(s, "Mom", true);
   g.dad = addCharacter(s, "Dad", false);
   g.car = &hidden(s, "Car");

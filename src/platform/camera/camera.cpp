@@ -1,5 +1,12 @@
 #include "platform/camera/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/touch_controls.h"
+
 namespace hs {
 
 void Camera::Reflect(Reflector<Camera>& r) {
@@ -10,7 +17,14 @@ HS_DEFINE_COMPONENT(Camera)
 void OrbitCamera::Reflect(Reflector<OrbitCamera>& r) {
   r.field("target", &OrbitCamera::target)
       .field("targetHeight", &OrbitCamera::targetHeight)
-      .field("distance", &OrbitCamera::distance);
+      .field("distance", &OrbitCamera::distance)
+      .field("yaw", &OrbitCamera::yaw)
+      .field("pitch", &OrbitCamera::pitch)
+      .field("minPitch", &OrbitCamera::minPitch)
+      .field("maxPitch", &OrbitCamera::maxPitch)
+      .field("dragSpeed", &OrbitCamera::dragSpeed)
+      .field("recenterSpeed", &OrbitCamera::recenterSpeed)
+      .op("SnapBehindTarget", &OrbitCamera::SnapBehindTarget);
 }
 HS_DEFINE_COMPONENT(OrbitCamera)
 
@@ -18,5 +32,60 @@ void CarCamera::Reflect(Reflector<CarCamera>& r) {
   r.field("car", &CarCamera::car);
 }
 HS_DEFINE_COMPONENT(CarCamera)
+
+namespace {
+
+float yawOf(const Transform& t) {
+  const glm::vec3 f = t.forward();
+  return glm::degrees(std::atan2(f.x, f.z));
+}
+
+}  // namespace
+
+void OrbitCamera::SnapBehindTarget() {
+  if (SceneObject* followed = target.get()) {
+    yaw = yawOf(followed->transform());
+    following_ = followed;
+    place(*followed);
+  }
+}
+
+void OrbitCamera::LateUpdate() {
+  SceneObject* followed = target.get();
+  if (!followed) return;
+  if (following_.get() != followed) {
+    SnapBehindTarget();
+    return;
+  }
+  Engine& engine = Engine::current();
+  const Input::Pointer& pointer = engine.input().pointer();
+  const TouchControls* controls = TouchControls::of(engine);
+  const bool onControl = controls && controls->pointerCaptured();
+  if (pointer.down && !onControl) {
+    if (dragging_) {
+      const glm::vec2 delta = pointer.position - lastPointer_;
+      yaw += delta.x * dragSpeed;
+      pitch = std::clamp(pitch + delta.y * dragSpeed, minPitch, maxPitch);
+    }
+    dragging_ = true;
+    lastPointer_ = pointer.position;
+  } else {
+    dragging_ = false;
+    if (recenterSpeed > 0.f) {
+      const float behind = yawOf(followed->transform());
+      const float off = std::remainder(behind - yaw, 360.f);
+      const float step = recenterSpeed * engine.time().deltaTime();
+      yaw += std::clamp(off, -step, step);
+    }
+  }
+  place(*followed);
+}
+
+void OrbitCamera::place(const SceneObject& followed) {
+  const glm::vec3 pivot = followed.transform().position() + glm::vec3(0.f, targetHeight, 0.f);
+  const glm::quat view = quatFromEuler({pitch, yaw, 0.f});
+  transform().setPosition(pivot - view * glm::vec3(0.f, 0.f, distance));
+  transform().setRotation(view);
+}
 
 }  // namespace hs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "platform/core/reflect.h"
 
 namespace hs {
@@ -11,13 +13,36 @@ class Camera final : public Component {
   float fieldOfView = 60.f;
 };
 
-// A third-person camera that follows a target from behind at a height and a distance.
+// A third-person camera that follows a target from behind at a height and a distance. A drag
+// on the screen (one that does not start on an on-screen control) orbits it; disabled, it
+// leaves the camera where it is for scripted shots.
 class OrbitCamera final : public Component {
   HS_COMPONENT(OrbitCamera)
  public:
   Handle<SceneObject> target;
   float targetHeight = 1.5f;
   float distance = 4.f;
+  float yaw = 0.f;     // degrees about the vertical, 0 looks along +z
+  float pitch = 15.f;  // degrees down onto the target
+  float minPitch = -10.f;
+  float maxPitch = 70.f;
+  float dragSpeed = 0.25f;  // degrees per pixel of drag
+  // Degrees per second at which the camera swings back behind a turning target when nobody
+  // drags; 0 leaves it where the last drag put it.
+  float recenterSpeed = 90.f;
+
+  // Puts the camera behind its target at once (the next frame does the same by itself when
+  // the target changes).
+  void SnapBehindTarget();
+
+  void LateUpdate() override;
+
+ private:
+  void place(const SceneObject& followed);
+
+  Handle<SceneObject> following_;
+  glm::vec2 lastPointer_{0.f};
+  bool dragging_ = false;
 };
 
 // The camera that follows a car while it is driven.

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/reflect.h"
 
 namespace hs {
 
-// Walking input of a character: the joystick's direction and whether it sprints.
+// Walking input of a character: turns it with the joystick's sideways push, so that pushing
+// straight ahead walks along its facing, and raises `sprint` while the sprint button or a
+// shift key is held.
 class WalkInput final : public Component {
   HS_COMPONENT(WalkInput)
  public:
   bool sprint = false;
+  float turnSpeed = 120.f;  // degrees per second at full sideways push
+  std::string turnAxis = "Horizontal";
+  std::string sprintButton = "Sprint";
+
+  void Update() override;
+  void OnDisabled() override;
 };
 
 }  // namespace hs

@@ -1,0 +1,23 @@
+#include "platform/render_data/mesh_renderer.h"
+
+namespace hs {
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+  r.field("mesh", &MeshRenderer::mesh)
+      .field("color", &MeshRenderer::color)
+      .field("texture", &MeshRenderer::texture)
+      .field("size", &MeshRenderer::size)
+      .field("center", &MeshRenderer::center);
+}
+HS_DEFINE_COMPONENT(MeshRenderer)
+
+std::optional<MeshShape> meshShape(std::string_view name) {
+  if (name == "box") return MeshShape::Box;
+  if (name == "plane") return MeshShape::Plane;
+  if (name == "sphere") return MeshShape::Sphere;
+  if (name == "cylinder") return MeshShape::Cylinder;
+  if (name == "capsule") return MeshShape::Capsule;
+  return std::nullopt;
+}
+
+}  // namespace hs

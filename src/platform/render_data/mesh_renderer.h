@@ -1,0 +1,31 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/core/reflect.h"
+
+namespace hs {
+
+// What the window draws for a scene object: a simple shape, coloured and optionally textured.
+// Data only; headless runs keep it and draw nothing.
+class MeshRenderer final : public Component {
+  HS_COMPONENT(MeshRenderer)
+ public:
+  // "box", "plane", "sphere", "cylinder" or "capsule": unit shapes (1 m across, 1 m tall; a
+  // plane lies flat facing up, a capsule is 2 m tall) centred on the object.
+  std::string mesh = "box";
+  Color color{0.8f, 0.8f, 0.8f, 1.f};
+  // A picture under content/ (without ".png") laid over the shape, tinted by `color`.
+  std::string texture;
+  // Scales the shape on top of the object's own scale, which also scales its children.
+  glm::vec3 size{1.f};
+  glm::vec3 center{0.f};
+};
+
+enum class MeshShape { Box, Plane, Sphere, Cylinder, Capsule };
+
+// The shape a mesh name stands for; empty for a name that is none of them.
+std::optional<MeshShape> meshShape(std::string_view name);
+
+}  // namespace hs

@@ -1,0 +1,210 @@
+// The on-screen stick and buttons, their keyboard equivalents, the orbit camera and the minimap.
+
+#include <gtest/gtest.h>
+
+#include "actors_scene.h"
+#include "platform/camera/camera.h"
+#include "platform/input/touch_controls.h"
+#include "platform/minimap/minimap.h"
+#include "platform/ui/widgets.h"
+
+namespace hs::testing {
+namespace {
+
+class ControlsTest : public ActorsTest {
+ protected:
+  // A 1280x720 screen with the stick in its lower left corner: pixels 128..384 across and
+  // 432..684 down.
+  void buildControls() {
+    loadScene([&](Scene& s) {
+      SceneObject& canvas = s.createObject("Canvas");
+      canvas.addComponent<Canvas>().sortingOrder = 10;
+      stickObject = &s.createObject("Joystick", &canvas);
+      UiRect& rect = stickObject->addComponent<UiRect>();
+      rect.anchorMin = {0.1f, 0.05f};
+      rect.anchorMax = {0.3f, 0.4f};
+      stick = &stickObject->addComponent<TouchJoystick>();
+      SceneObject& jump = s.createObject("Jump", &canvas);
+      UiRect& jumpRect = jump.addComponent<UiRect>();
+      jumpRect.anchorMin = {0.8f, 0.05f};
+      jumpRect.anchorMax = {0.95f, 0.3f};
+      jump.addComponent<TouchButton>().button = "Jump";
+    });
+  }
+  void press(glm::vec2 at) {
+    input().setPointer(at, true);
+    stepFrames(1);
+  }
+  void release() {
+    input().setPointer(input().pointer().position, false);
+    stepFrames(1);
+  }
+  SceneObject* stickObject = nullptr;
+  TouchJoystick* stick = nullptr;
+};
+
+TEST_F(ControlsTest, StickDragIsReadAsTheAxesAndRestsOnRelease) {
+  buildControls();
+  const ScreenRect r = screenRectOf(*stickObject, {1280.f, 720.f});
+  EXPECT_EQ(r.min, glm::vec2(128.f, 432.f));
+  EXPECT_EQ(r.max, glm::vec2(384.f, 684.f));
+
+  press(r.center() + glm::vec2(0.f, -r.size().y / 4));  // half way up
+  EXPECT_NEAR(input().axis("Vertical"), 0.5f, 1e-4f);
+  EXPECT_NEAR(input().axis("Horizontal"), 0.f, 1e-4f);
+  EXPECT_TRUE(TouchControls::of(engine)->pointerCaptured());
+  input().setPointer(r.center() + glm::vec2(r.size().x, 0.f), true);  // dragged far right
+  stepFrames(1);
+  EXPECT_NEAR(input().axis("Horizontal"), 1.f, 1e-4f);
+  EXPECT_NEAR(input().axis("Vertical"), 0.f, 1e-4f);
+  release();
+  EXPECT_EQ(input().axis("Horizontal"), 0.f);
+  EXPECT_FALSE(stick->held());
+
+  // Afterwards the axes belong to whoever sets them (the automation driver, a test).
+  input().setAxis("Vertical", 0.7f);
+  stepFrames(3);
+  EXPECT_EQ(input().axis("Vertical"), 0.7f);
+
+  // A press that starts off the stick does not move it; nor does a hidden stick.
+  press({640.f, 100.f});
+  EXPECT_EQ(input().axis("Vertical"), 0.7f);
+  EXPECT_FALSE(TouchControls::of(engine)->pointerCaptured());
+  release();
+  stickObject->setActive(false);
+  press(r.center());
+  EXPECT_EQ(input().axis("Vertical"), 0.7f);
+  release();
+
+  // The on-screen button holds its named button while pressed.
+  press({1100.f, 600.f});
+  EXPECT_TRUE(input().button("Jump"));
+  release();
+  EXPECT_FALSE(input().button("Jump"));
+}
+
+TEST_F(ControlsTest, KeysDriveTheAxesOnlyWhileHeld) {
+  buildControls();
+  input().setAxis("Vertical", 0.3f);
+  stepFrames(2);
+  EXPECT_EQ(input().axis("Vertical"), 0.3f);
+  input().setKey("w", true);
+  stepFrames(1);
+  EXPECT_EQ(input().axis("Vertical"), 1.f);
+  input().setKey("left", true);
+  stepFrames(1);
+  EXPECT_NEAR(input().axis("Horizontal"), -0.7071f, 1e-4f);
+  EXPECT_NEAR(input().axis("Vertical"), 0.7071f, 1e-4f);
+  input().setKey("w", false);
+  input().setKey("left", false);
+  stepFrames(1);
+  EXPECT_EQ(input().axis("Vertical"), 0.f);
+  EXPECT_EQ(input().axis("Horizontal"), 0.f);
+  input().setAxis("Vertical", 0.4f);
+  stepFrames(2);
+  EXPECT_EQ(input().axis("Vertical"), 0.4f);
+
+  input().setKey("space", true);
+  input().setKey("left shift", true);
+  stepFrames(1);
+  EXPECT_TRUE(input().button("Jump"));
+  EXPECT_TRUE(input().button("Sprint"));
+  input().setKey("space", false);
+  input().setKey("left shift", false);
+  stepFrames(1);
+  EXPECT_FALSE(input().button("Jump"));
+  EXPECT_FALSE(input().button("Sprint"));
+}
+
+TEST_F(ControlsTest, WalkInputTurnsWithTheSidewaysStickAndSprintsWithItsButton) {
+  Walker w;
+  loadScene([&](Scene& s) {
+    addGround(s);
+    w = addWalker(s, {}, 0.f);
+  });
+  w.move->speed = 0.f;
+  input().setAxis("Horizontal", 1.f);
+  stepSeconds(0.5);
+  EXPECT_NEAR(w.object->transform().eulerAngles().y, 60.f, 1.f);  // 120 degrees a second
+  input().setAxis("Horizontal", 0.f);
+  input().setButton("Sprint", true);
+  stepFrames(1);
+  EXPECT_TRUE(w.input->sprint);
+  w.input->setEnabled(false);
+  EXPECT_FALSE(w.input->sprint);
+}
+
+TEST_F(ControlsTest, OrbitCameraFollowsFromBehindAndDragsOrbitIt) {
+  SceneObject *character = nullptr, *target = nullptr;
+  OrbitCamera* orbit = nullptr;
+  loadScene([&](Scene& s) {
+    character = &addMarker(s, "Character", {2.f, 0.f, 3.f});
+    character->transform().setEulerAngles({0.f, 90.f, 0.f});
+    target = &addMarker(s, "Target", {0.f, 1.f, 0.f}, character);
+    orbit = &s.createObject("Camera").addComponent<OrbitCamera>();
+    orbit->target = target;
+    orbit->targetHeight = 0.5f;
+    orbit->distance = 4.f;
+    orbit->pitch = 0.f;
+  });
+  stepFrames(1);
+  const glm::vec3 pivot{2.f, 1.5f, 3.f};
+  // Behind the character (who faces +x), level with the pivot, looking at it.
+  EXPECT_LT(glm::distance(orbit->transform().position(), pivot - glm::vec3(4.f, 0.f, 0.f)), 1e-4f);
+  EXPECT_NEAR(orbit->transform().forward().x, 1.f, 1e-5f);
+
+  character->transform().setPosition({2.f, 0.f, 6.f});
+  stepFrames(1);
+  EXPECT_NEAR(orbit->transform().position().z, 6.f, 1e-4f);
+
+  // A drag to the right swings it round; without one it comes back behind.
+  orbit->recenterSpeed = 0.f;
+  input().setPointer({600.f, 300.f}, true);
+  stepFrames(1);
+  input().setPointer({960.f, 300.f}, true);  // 360 pixels at 0.25 degrees each
+  stepFrames(1);
+  EXPECT_NEAR(orbit->yaw, 90.f + 90.f, 1e-3f);
+  input().setPointer({960.f, 300.f}, false);
+  orbit->recenterSpeed = 90.f;
+  stepSeconds(1.0);
+  EXPECT_NEAR(orbit->yaw, 90.f, 1e-3f);
+
+  // Disabled, it stays where it is.
+  orbit->setEnabled(false);
+  const glm::vec3 kept = orbit->transform().position();
+  character->transform().setPosition({-5.f, 0.f, 0.f});
+  stepFrames(2);
+  EXPECT_EQ(orbit->transform().position(), kept);
+}
+
+TEST_F(ControlsTest, MinimapShowsTheActiveMarkersAroundItsTarget) {
+  Minimap* map = nullptr;
+  SceneObject *near = nullptr, *far = nullptr, *hidden = nullptr;
+  loadScene([&](Scene& s) {
+    map = &s.createObject("Map").addComponent<Minimap>();
+    map->range = 10.f;
+    map->target = &addMarker(s, "Player", {0.f, 0.f, 0.f});
+    near = &addMarker(s, "Kitchen", {5.f, 0.f, 0.f});
+    far = &addMarker(s, "Gate", {0.f, 0.f, 40.f});
+    hidden = &addMarker(s, "Garage", {1.f, 0.f, 1.f});
+    hidden->setActive(false);
+    map->markers = {near, far, hidden};
+  });
+  std::vector<Minimap::Blip> blips = map->blips();
+  ASSERT_EQ(blips.size(), 2u);
+  EXPECT_EQ(blips[0].marker, near);
+  EXPECT_NEAR(blips[0].offset.x, 0.5f, 1e-5f);
+  EXPECT_FALSE(blips[0].atEdge);
+  EXPECT_EQ(blips[1].marker, far);
+  EXPECT_NEAR(blips[1].offset.y, 1.f, 1e-5f);
+  EXPECT_TRUE(blips[1].atEdge);
+  // Turned with a target that faces +x, the kitchen ahead is up.
+  map->rotateWithTarget = true;
+  map->target->transform().setEulerAngles({0.f, 90.f, 0.f});
+  EXPECT_NEAR(map->blips()[0].offset.y, 0.5f, 1e-5f);
+  map->target.reset();
+  EXPECT_TRUE(map->blips().empty());
+}
+
+}  // namespace
+}  // namespace hs::testing
