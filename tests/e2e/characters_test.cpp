@@ -6,32 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "game/game_types.h"
-#include "platform/automation/driver.h"
-#include "platform/platform_types.h"
-#include "platform/scene/scene_file.h"
-#include "support/engine_fixture.h"
+#include "content_play.h"
 
 namespace hs::testing {
 namespace {
 
-class CharactersTest : public EngineTest {
+class CharactersTest : public ContentPlayTest {
  protected:
-  CharactersTest() {
-    registerPlatformTypes();
-    registerGameTypes();
-    installContentReaders(engine, HEARTHSIDE_CONTENT_DIR);
-  }
-  json send(const json& request) {
-    const json reply = json::parse(driver.handleLine(request.dump()));
-    EXPECT_EQ(reply.value("ok", false), true) << request << " -> " << reply;
-    return reply;
-  }
-  json get(const std::string& path, const std::string& component, const std::string& field) {
-    return send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})
-        .value("value", json());
-  }
-  json object(const std::string& path) { return send({{"cmd", "get"}, {"path", path}}); }
   static glm::vec3 vec(const json& v) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
   }
@@ -53,8 +34,6 @@ class CharactersTest : public EngineTest {
   void TearDown() override {
     for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
   }
-
-  Driver driver{engine};
 };
 
 TEST_F(CharactersTest, MotherStartsAtTheStartPointAndWalksAlongHerFacing) {

@@ -1,16 +1,11 @@
-// The game's own content played through the automation driver, in-process: the scenes, level
-// zones and prefabs under content/ exactly as the game loads them.
+// The level loop of the game's own content: start, instructions, play, next level, pause.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "game/game_types.h"
-#include "platform/automation/driver.h"
-#include "platform/platform_types.h"
-#include "platform/scene/scene_file.h"
-#include "support/engine_fixture.h"
+#include "content_play.h"
 
 namespace hs::testing {
 namespace {
@@ -18,27 +13,8 @@ namespace {
 constexpr const char* kOk = "PopupCanvas/Instruction/OkButton";
 constexpr const char* kCoinsBar = "ScoreManager/CoinsCanvas/CoinsBar";
 
-class PlayTest : public EngineTest {
+class PlayTest : public ContentPlayTest {
  protected:
-  PlayTest() {
-    registerPlatformTypes();
-    registerGameTypes();
-    installContentReaders(engine, HEARTHSIDE_CONTENT_DIR);
-  }
-
-  // The reply to `request`, which must have been carried out.
-  json send(const json& request) {
-    const json reply = json::parse(driver.handleLine(request.dump()));
-    EXPECT_EQ(reply.value("ok", false), true) << request << " -> " << reply;
-    return reply;
-  }
-  json get(const std::string& path, const std::string& component, const std::string& field) {
-    return send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})
-        .value("value", json());
-  }
-  bool shown(const std::string& path) {
-    return send({{"cmd", "get"}, {"path", path}}).value("activeInHierarchy", false);
-  }
   json position(const std::string& path) {
     return send({{"cmd", "get"}, {"path", path}}).value("position", json());
   }
@@ -48,10 +24,6 @@ class PlayTest : public EngineTest {
   }
   json waitFor(const std::string& path, double timeout = 10) {
     return send({{"cmd", "wait"}, {"path", path}, {"active", true}, {"timeout", timeout}});
-  }
-  void click(const std::string& path) {
-    const json reply = send({{"cmd", "click"}, {"path", path}});
-    EXPECT_EQ(reply.value("log", json::array()), json::array()) << path;
   }
   // The development key that finishes the level; then "Loading" brings the game scene back.
   void skipToNextLevel() {
@@ -99,8 +71,6 @@ class PlayTest : public EngineTest {
   void TearDown() override {
     for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
   }
-
-  Driver driver{engine};
 };
 
 TEST_F(PlayTest, FourLevelsInARowThroughTheLoadingScene) {

@@ -6,11 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/game_types.h"
-#include "platform/automation/driver.h"
-#include "platform/platform_types.h"
-#include "platform/scene/scene_file.h"
-#include "support/engine_fixture.h"
+#include "content_play.h"
 
 namespace hs::testing {
 namespace {
@@ -23,32 +19,11 @@ constexpr const char* kInstruction = "PopupCanvas/Instruction";
 constexpr const char* kOk = "PopupCanvas/Instruction/OkButton";
 constexpr const char* kBox = "MainCanvas/DialogBox";
 
-class StoryPlayTest : public EngineTest {
+class StoryPlayTest : public ContentPlayTest {
  protected:
-  StoryPlayTest() {
-    registerPlatformTypes();
-    registerGameTypes();
-    installContentReaders(engine, HEARTHSIDE_CONTENT_DIR);
-  }
-
-  json send(const json& request) {
-    const json reply = json::parse(driver.handleLine(request.dump()));
-    EXPECT_EQ(reply.value("ok", false), true) << request << " -> " << reply;
-    return reply;
-  }
-  json get(const std::string& path, const std::string& component, const std::string& field) {
-    return send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})
-        .value("value", json());
-  }
-  json object(const std::string& path) { return send({{"cmd", "get"}, {"path", path}}); }
-  bool shown(const std::string& path) { return object(path).value("activeInHierarchy", false); }
   json step(double seconds) { return send({{"cmd", "step"}, {"seconds", seconds}}); }
   json waitFor(const std::string& path, bool active = true, double timeout = 20) {
     return send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
-  }
-  void click(const std::string& path) {
-    const json reply = send({{"cmd", "click"}, {"path", path}});
-    EXPECT_EQ(reply.value("log", json::array()), json::array()) << path;
   }
   // The game time at which the level's first frame began.
   double startLevel(int level) {
@@ -77,8 +52,6 @@ class StoryPlayTest : public EngineTest {
   void TearDown() override {
     for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
   }
-
-  Driver driver{engine};
 };
 
 TEST_F(StoryPlayTest, TheGardenFlyOverStopsForTalkAndEndsInTheInstructions) {
