@@ -1,6 +1,7 @@
 #include "ads/ad_management.h"
 
 #include "platform/core/engine.h"
+#include "platform/scene/surviving_instance.h"
 
 namespace hs {
 
@@ -23,17 +24,7 @@ void AdManagement::Reflect(Reflector<AdManagement>& r) {
 HS_DEFINE_COMPONENT(AdManagement)
 
 void AdManagement::OnCreated() {
-  if (instance && instance.get() != this) {
-    duplicate_ = true;
-    Engine::current().destroy(object());
-    return;
-  }
-  instance = this;
-}
-
-void AdManagement::OnStarted() {
-  if (duplicate_) return;
-  Engine::current().keepAcrossLoads(object());
+  keepFirstInstance(instance, *this);
 }
 
 void AdManagement::ShowSmallBanner() {

@@ -28,10 +28,6 @@ class AdManagement final : public Component {
   void ShowAppOpenAd();
 
   void OnCreated() override;
-  void OnStarted() override;
-
- private:
-  bool duplicate_ = false;
 };
 
 }  // namespace hs

@@ -1,6 +1,7 @@
 #include "game/score_manager.h"
 
 #include "platform/core/engine.h"
+#include "platform/scene/surviving_instance.h"
 #include "platform/settings/settings_store.h"
 
 namespace hs {
@@ -18,23 +19,15 @@ void ScoreManager::Reflect(Reflector<ScoreManager>& r) {
 HS_DEFINE_COMPONENT(ScoreManager)
 
 void ScoreManager::OnCreated() {
-  if (instance && instance.get() != this) {
-    duplicate_ = true;
-    Engine::current().destroy(object());
-    return;
-  }
-  instance = this;
-  Engine::current().keepAcrossLoads(object());
+  keepFirstInstance(instance, *this);
 }
 
 void ScoreManager::OnStarted() {
-  if (duplicate_) return;
   coins = Engine::current().settings().getInt("Coins", 0);
   coinsText->text = std::to_string(coins);
 }
 
 void ScoreManager::Update() {
-  if (duplicate_) return;
   coinsText->text = std::to_string(coins);
 }
 

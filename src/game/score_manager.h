@@ -34,9 +34,6 @@ class ScoreManager final : public Component {
   void OnCreated() override;
   void OnStarted() override;
   void Update() override;
-
- private:
-  bool duplicate_ = false;
 };
 
 // Records that a level was completed: the next level to play and the highest unlocked one.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/engine.h"
+#include "platform/scene/surviving_instance.h"
 
 namespace hs {
 
@@ -20,17 +21,10 @@ void SoundManager::Reflect(Reflector<SoundManager>& r) {
 HS_DEFINE_COMPONENT(SoundManager)
 
 void SoundManager::OnCreated() {
-  if (instance && instance.get() != this) {
-    duplicate_ = true;
-    Engine::current().destroy(object());
-    return;
-  }
-  instance = this;
-  Engine::current().keepAcrossLoads(object());
+  keepFirstInstance(instance, *this);
 }
 
 void SoundManager::OnStarted() {
-  if (duplicate_) return;
   musicAudioSource->clip = backgroundMusic;
   musicAudioSource->loop = true;
   musicAudioSource->Play();

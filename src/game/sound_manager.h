@@ -36,9 +36,6 @@ class SoundManager final : public Component {
 
   void OnCreated() override;
   void OnStarted() override;
-
- private:
-  bool duplicate_ = false;
 };
 
 }  // namespace hs
