@@ -17,9 +17,15 @@
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
+#include "game/level_scripting/checkpoint.h"
+#include "game/level_scripting/enable_disable.h"
+#include "game/level_scripting/enable_prefeb_child.h"
+#include "game/level_scripting/level_finisher.h"
+#include "game/level_scripting/scene_objects_on.h"
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
+#include "minigames/letsdo_exercise.h"
 #include "story/came_move.h"
 #include "story/chat_box.h"
 #include "story/chat_camera.h"
@@ -27,6 +33,10 @@
 #include "story/my_path.h"
 #include "story/skip_cutsceen.h"
 #include "story/t_text.h"
+#include "tasks/task_manager.h"
+#include "ui/animation_play.h"
+#include "minigames/lets_do_make_up.h"
+#include "tasks/button_manager.h"
 
 namespace hs {
 
@@ -62,6 +72,16 @@ void registerGameTypes() {
   types.add<CameSmothMove>();
   types.add<ChatCamera>();
   types.add<T_Text>();
+  types.add<LevelFinisher>();
+  types.add<Checkpoint>();
+  types.add<EnableDisable>();
+  types.add<SceneObjectsON>();
+  types.add<EnablePrefebChild>();
+  types.add<AnimationPlay>();
+  types.add<ButtonManager>();
+  types.add<LetsDoMakeUp>();
+  types.add<TaskManager>();
+  types.add<LetsdoExercise>();
 }
 
 }  // namespace hs

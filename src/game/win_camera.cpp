@@ -1,7 +1,13 @@
 #include "game/win_camera.h"
 
+#include <fmt/format.h>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "game/game_manager.h"
 #include "game/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace hs {
 
@@ -32,6 +38,35 @@ void WinCamera::CameraDirection() {
     only(left);
   else if (level.right)
     only(right);
+}
+
+void WinCamera::Update() {
+  SceneObject* target = Target.get();
+  if (!target) {
+    // Checked by hand: this runs every frame, and one line in the log is enough.
+    if (!reportedNoTarget_)
+      Log::error(
+          fmt::format("WinCamera on '{}': required reference 'Target' is empty", object().path()));
+    reportedNoTarget_ = true;
+    return;
+  }
+  Transform& self = transform();
+  const glm::vec3 pivot = target->transform().position();
+  self.lookAt(pivot);
+  const float dt = Engine::current().time().deltaTime();
+  if (forwad) {
+    self.setPosition(self.position() + self.forward() * (0.25f * dt));
+  } else if (back) {
+    self.setPosition(self.position() - self.forward() * (0.5f * dt));
+  } else if (rotate) {
+    const glm::quat turn = glm::angleAxis(glm::radians(20.f * dt), glm::vec3(0, 1, 0));
+    self.setPosition(pivot + turn * (self.position() - pivot));
+    self.setRotation(turn * self.rotation());
+  } else if (right) {
+    self.setPosition(self.position() + self.right() * (0.5f * dt));
+  } else if (left) {
+    self.setPosition(self.position() - self.right() * (0.5f * dt));
+  }
 }
 
 }  // namespace hs

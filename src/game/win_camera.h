@@ -18,6 +18,11 @@ class WinCamera final : public Component {
 
   // Takes the movement from the current level's flags; one at most.
   void CameraDirection();
+
+  void Update() override;
+
+ private:
+  bool reportedNoTarget_ = false;
 };
 
 }  // namespace hs
