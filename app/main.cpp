@@ -1,5 +1,5 @@
-// The hearthside executable: a headless run, the automation driver, or content validation.
-// A window backend (src/render) will add window mode as a second Host.
+// The hearthside executable: window mode, a headless run, the automation driver, or content
+// validation.
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -17,12 +17,16 @@
 #include <string>
 
 #include "ads/analytics.h"
+#include "autopilot.h"
 #include "game/game_types.h"
+#include "host.h"
 #include "platform/automation/driver.h"
 #include "platform/core/engine.h"
+#include "platform/navigation/navmesh.h"
 #include "platform/platform_types.h"
 #include "platform/scene/scene_file.h"
 #include "platform/settings/settings_store.h"
+#include "window_host.h"
 
 namespace fs = std::filesystem;
 using namespace hs;
@@ -39,6 +43,11 @@ struct Options {
   std::optional<int> level;
   double seconds = 40.0;
   std::optional<long long> frames;
+  bool secondsGiven = false;
+  std::string screenshot;
+  bool stats = false;
+  bool autopilot = true;
+  bool fullscreen = false;
 };
 
 std::string envOr(const char* name, std::string fallback) {
@@ -59,24 +68,21 @@ fs::path defaultDataDir() {
   return fs::path(home) / ".local" / "share" / "hearthside";
 }
 
-// What the game is shown on. Headless there is nothing: frames run at the fixed frame time as
-// fast as they can. Window mode will pump events, render and pace frames here.
-class Host {
- public:
-  virtual ~Host() = default;
-  virtual void frame(Engine& engine) = 0;
-  // Saves what is shown; empty where nothing is.
-  virtual std::function<std::string(const fs::path&)> screenshotter() { return {}; }
-};
-
 class HeadlessHost final : public Host {
  public:
   void frame(Engine& engine) override { engine.step(Engine::kFrameTime); }
 };
 
-std::unique_ptr<Host> makeHost(const Options& options) {
-  if (!options.headless)
-    std::cerr << "hearthside: this build has no window backend; running headless\n";
+std::unique_ptr<Host> makeHost(const Options& options, const fs::path& contentDir) {
+  if (options.headless || options.validate) return std::make_unique<HeadlessHost>();
+  WindowHostOptions window;
+  window.contentDir = contentDir;
+  window.fullscreen = options.fullscreen;
+  window.fixedStep = options.drive || options.frames || options.secondsGiven;
+  window.measure = options.stats;
+  std::string problem;
+  if (auto host = WindowHost::open(window, problem)) return host;
+  std::cerr << "hearthside: no window backend available (" << problem << "); running headless\n";
   return std::make_unique<HeadlessHost>();
 }
 
@@ -95,13 +101,19 @@ int validate(const fs::path& contentDir) {
   return 1;
 }
 
-std::unique_ptr<SettingsStore> openSettings(const Options& options) {
-  const fs::path dir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
-  if (!dir.empty()) AnalyticsLog::setDataDir(dir);
+fs::path dataDirOf(const Options& options) {
+  return options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+}
+
+// The saved settings, the analytics log and the navigation cache live in the data folder.
+std::unique_ptr<SettingsStore> openDataDir(Engine& engine, const Options& options) {
+  const fs::path dir = dataDirOf(options);
   if (dir.empty()) {
     Log::warning("no data folder (set HOME or pass --data-dir): settings are not kept");
     return SettingsStore::openInMemory();
   }
+  AnalyticsLog::setDataDir(dir);
+  NavMesh::of(engine)->setCacheDir(dir / "navcache");
   return SettingsStore::openFile(dir / "settings.db",
                                  [](const std::string& problem) { Log::warning(problem); });
 }
@@ -113,10 +125,26 @@ std::string firstScene(const Options& options, const fs::path& contentDir) {
 
 // A plain headless run: notable moments on standard output with the time they happened, the
 // rest of the log on standard error.
+// In a window, a run of no given length lasts until the window is closed.
 int runHeadless(Engine& engine, Host& host, const Options& options) {
+  const bool untilClosed = host.interactive() && !options.frames && !options.secondsGiven;
   const long long frames =
       options.frames ? *options.frames : std::llround(options.seconds / Engine::kFrameTime);
-  for (long long i = 0; i < frames && !engine.quitRequested(); ++i) host.frame(engine);
+  // Nobody plays a plain headless run: the autopilot does, so its moments show play moving.
+  Autopilot pilot;
+  const bool piloted = options.autopilot && !host.interactive();
+  for (long long i = 0; (untilClosed || i < frames) && !engine.quitRequested(); ++i) {
+    if (piloted) pilot.beforeFrame(engine);
+    host.frame(engine);
+  }
+  if (!options.screenshot.empty()) {
+    const auto shoot = host.screenshotter();
+    const std::string error = shoot ? shoot(options.screenshot) : "screenshot needs window mode";
+    if (!error.empty()) {
+      std::cerr << "hearthside: " << error << '\n';
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -160,7 +188,7 @@ int run(const Options& options) {
   }
   registerPlatformTypes();
   registerGameTypes();
-  std::unique_ptr<Host> host = makeHost(options);
+  std::unique_ptr<Host> host = makeHost(options, contentDir);
 
   Engine engine;
   if (options.drive) {
@@ -175,10 +203,11 @@ int run(const Options& options) {
         std::cerr << '[' << toString(line.level) << "] " << line.text << '\n';
     });
   }
-  engine.setSettings(openSettings(options));
   installPlatformServices(engine);
+  engine.setSettings(openDataDir(engine, options));
   installContentReaders(engine, contentDir);
   if (options.level) engine.settings().setInt("Level", *options.level);
+  host->attach(engine);
 
   int code = 0;
   const std::string scene = firstScene(options, contentDir);
@@ -190,6 +219,10 @@ int run(const Options& options) {
     code = runDriver(engine, *host, contentDir);
   } else {
     code = runHeadless(engine, *host, options);
+  }
+  if (options.stats) {
+    const std::string line = host->stats();
+    if (!line.empty()) std::cerr << "hearthside: " << line << '\n';
   }
   // Shutting down may still log; the listener must not outlive the engine it reads.
   Log::setListener({});
@@ -204,6 +237,10 @@ int main(int argc, char** argv) {
                "hearthside"};
   Options options;
   cli.add_flag("--headless", options.headless, "Run without a window, at the fixed frame time");
+  cli.add_flag("!--no-autopilot", options.autopilot,
+               "In a headless run, leave the level alone (by default an autopilot closes the "
+               "instructions, walks a little and skips to the next level)");
+  cli.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (F11 toggles)");
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of the saved settings (default $XDG_DATA_HOME/hearthside or "
                  "~/.local/share/hearthside)");
@@ -224,6 +261,11 @@ int main(int argc, char** argv) {
                "Take JSON-line commands on standard input (docs/automation.md)");
   cli.add_flag("--validate", options.validate,
                "Check every content file, print each error, exit 1 if there are any");
+  cli.add_option("--screenshot", options.screenshot,
+                 "At the end of a run (--frames or --seconds), save the window's picture as PNG");
+  cli.add_flag("--stats", options.stats,
+               "On exit, print frames a second and draw calls a frame on standard error");
   CLI11_PARSE(cli, argc, argv);
+  options.secondsGiven = seconds->count() > 0;
   return run(options);
 }

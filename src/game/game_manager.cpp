@@ -552,6 +552,9 @@ void GameManager::LateUpdate() {
   Input& input = Engine::current().input();
   if (input.keyDown("x")) Engine::current().loadScene("LevelSelector");
   if (input.keyDown("z")) NextLevel();
+  // Esc on a keyboard is the pause button, while the player has the controls.
+  const bool playing = joystick->activeSelf() || CarControlCanvas->isActiveAndEnabled();
+  if (input.keyDown("escape") && playing && !Pause->activeSelf()) PauseMenu();
 }
 
 void GameManager::OnDestroyed() {

@@ -522,6 +522,22 @@ TEST_F(GameManagerTest, DevelopmentKeys) {
   EXPECT_EQ(settings().getInt("Level"), 1);
 }
 
+TEST_F(GameManagerTest, EscapePausesOnlyWhileThePlayerHasTheControls) {
+  startLevel(0, plainLevels(2), true);
+  engine.input().setKey("escape", true);
+  stepFrames(1);
+  engine.input().setKey("escape", false);
+  EXPECT_FALSE(settings().hasKey("JoystickOff")) << "no pause over the instructions";
+  pressOk();
+  engine.input().setKey("escape", true);
+  stepFrames(1);
+  engine.input().setKey("escape", false);
+  EXPECT_EQ(settings().getInt("JoystickOff"), 0);
+  EXPECT_FALSE(g.joystick->activeSelf());
+  stepSeconds(3.1);
+  EXPECT_TRUE(g.pause->activeSelf());
+}
+
 // ---- bad content -------------------------------------------------------------------------------
 
 TEST_F(GameManagerTest, EmptyRequiredReferenceIsReportedAndNothingBreaks) {

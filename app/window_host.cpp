@@ -1,0 +1,81 @@
+#include "window_host.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "render/game_window.h"
+
+namespace hs {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(const WindowHostOptions& options,
+                                             std::string& problem) {
+  render::WindowOptions w;
+  w.contentDir = options.contentDir;
+  w.fullscreen = options.fullscreen;
+  w.vsync = !options.fixedStep;
+  w.finishFrames = options.measure;
+  std::unique_ptr<render::GameWindow> window = render::GameWindow::open(w, problem);
+  if (!window) return nullptr;
+  return std::unique_ptr<WindowHost>(new WindowHost(std::move(window), options.fixedStep));
+}
+
+WindowHost::WindowHost(std::unique_ptr<render::GameWindow> window, bool fixedStep)
+    : window_(std::move(window)), fixedStep_(fixedStep) {}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::attach(Engine& engine) {
+  engine_ = &engine;
+  window_->attach(engine);
+  Log::info("window: " + window_->rendererName());
+}
+
+void WindowHost::frame(Engine& engine) {
+  const Clock::time_point begin = Clock::now();
+  float dt = Engine::kFrameTime;
+  if (!fixedStep_) {
+    // The clock's time, but a stall (a dragged window, a breakpoint) is not a leap in the game.
+    if (started_) dt = std::clamp(std::chrono::duration<float>(begin - last_).count(), 0.f, 0.1f);
+    last_ = begin;
+    started_ = true;
+  }
+  window_->pumpEvents(engine);
+  engine.step(dt);  // draws in its render phase
+  const Clock::time_point end = Clock::now();
+  busySeconds_ += std::chrono::duration<double>(end - begin).count();
+  if (!fixedStep_ && !window_->vsync()) {
+    // No display to wait for: keep to 60 frames a second rather than spin.
+    const auto budget = std::chrono::duration<double>(Engine::kFrameTime);
+    if (end - begin < budget) std::this_thread::sleep_for(budget - (end - begin));
+  }
+}
+
+std::function<std::string(const std::filesystem::path&)> WindowHost::screenshotter() {
+  return [this](const std::filesystem::path& file) -> std::string {
+    if (!engine_) return "the window is not showing the game yet";
+    return window_->saveScreenshot(*engine_, file);
+  };
+}
+
+std::string WindowHost::stats() const {
+  const render::FrameStats& s = window_->stats();
+  if (s.frames == 0) return "no frames drawn";
+  const double frames = double(s.frames);
+  const glm::ivec2 size = window_->drawableSize();
+  return fmt::format(
+      "{} frames at {}x{}: {:.1f} frames a second ({:.2f} ms a frame, game and drawing); draw "
+      "calls a frame: {:.1f} scene + {:.1f} interface; {:.0f} shapes a frame; {}",
+      s.frames, size.x, size.y, busySeconds_ > 0 ? frames / busySeconds_ : 0.0,
+      1000.0 * busySeconds_ / frames, double(s.sceneCalls) / frames,
+      double(s.interfaceCalls) / frames, double(s.instances) / frames, window_->rendererName());
+}
+
+}  // namespace hs

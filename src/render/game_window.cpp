@@ -1,0 +1,340 @@
+#include "render/game_window.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/touch_controls.h"
+#include "platform/ui/widgets.h"
+#include "render/gl_api.h"
+#include "render/gpu.h"
+#include "render/mixer_audio.h"
+#include "render/scene_renderer.h"
+#include "render/scene_view.h"
+#include "render/ui_renderer.h"
+#include "render/ui_view.h"
+
+namespace hs::render {
+
+namespace fs = std::filesystem;
+
+struct GameWindow::Impl {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool vsync = false;
+  std::unique_ptr<TextureCache> textures;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<UiRenderer> ui;
+  SceneCollector collector;
+  DrawList list;
+  Handle<Component> pressed;
+  std::set<std::string> heldKeys;
+};
+
+namespace {
+
+bool envSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+std::string keyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+void setSliderFromPointer(Slider& slider, const UiLayout& layout, float x) {
+  for (const UiElement& e : layout.elements)
+    if (e.widget == &slider) {
+      const float width = e.box.size().x;
+      const float t = width > 0.f ? std::clamp((x - e.box.min.x) / width, 0.f, 1.f) : 0.f;
+      slider.setValue(slider.minValue + t * (slider.maxValue - slider.minValue));
+      return;
+    }
+}
+
+// An element that hides everything under it: a plain opaque colour over the whole window
+// (a picture may have see-through pixels; a fill or a disabled look lets the rest show).
+bool coversWindow(const UiElement& e, TextureCache& textures) {
+  if (!e.fillsScreen || !e.image || e.image->color.a < 1.f) return false;
+  if (e.image->fillMethod != FillMethod::None && e.image->fillAmount() < 1.f) return false;
+  if (e.widget) {
+    const auto* button = dynamic_cast<const Button*>(e.widget);
+    if (!button || !button->interactable) return false;
+  }
+  return textures.get(e.image->sprite.name) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& problem) {
+  const bool driverAsked = envSet("SDL_VIDEODRIVER");
+#ifndef __ANDROID__
+  if (!driverAsked && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+    problem = "no display";
+    return nullptr;
+  }
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    problem = std::string("no video: ") + SDL_GetError();
+    return nullptr;
+  }
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  auto impl = std::make_unique<Impl>();
+  const auto fail = [&](std::string why) -> std::unique_ptr<GameWindow> {
+    problem = std::move(why);
+    if (impl->context) SDL_GL_DeleteContext(impl->context);
+    if (impl->window) SDL_DestroyWindow(impl->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  };
+  if (!driverAsked && (driver == "offscreen" || driver == "dummy")) return fail("no display");
+
+#ifdef __ANDROID__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->options = options;
+  impl->window = SDL_CreateWindow("Hearthside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 64), std::max(options.height, 64), flags);
+  if (!impl->window) return fail(std::string("no window: ") + SDL_GetError());
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+  if (std::string missing = gl::load(); !missing.empty()) return fail("OpenGL lacks " + missing);
+  impl->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!impl->vsync) SDL_GL_SetSwapInterval(0);
+
+  std::string error;
+  impl->textures = std::make_unique<TextureCache>(options.contentDir);
+  impl->scene = std::make_unique<SceneRenderer>();
+  if (!impl->scene->init(error)) return fail("scene shaders: " + error);
+  impl->ui = std::make_unique<UiRenderer>();
+  if (!impl->ui->init(options.contentDir / "fonts" / "DejaVuSans.ttf", error))
+    return fail("interface shaders: " + error);
+  if (!error.empty()) Log::warning(error);
+  return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
+}
+
+GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GameWindow::~GameWindow() {
+  // GL objects go while their context is still current.
+  impl_->ui.reset();
+  impl_->scene.reset();
+  impl_->textures.reset();
+  SDL_GL_DeleteContext(impl_->context);
+  SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_Quit();
+}
+
+glm::ivec2 GameWindow::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {std::max(w, 1), std::max(h, 1)};
+}
+
+bool GameWindow::vsync() const {
+  return impl_->vsync;
+}
+
+std::string GameWindow::rendererName() const {
+  const auto text = [](GLenum what) {
+    const GLubyte* s = gl::GetString(what);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION);
+}
+
+void GameWindow::attach(Engine& engine) {
+  std::string note;
+  engine.setAudio(openAudio(impl_->options.contentDir, note));
+  if (!note.empty()) Log::info(note);
+  engine.addSystem(FramePhase::Render, [this, &engine] { render(engine); });
+}
+
+void GameWindow::pointer(Engine& engine, glm::vec2 at, bool down, bool changed) {
+  Input& input = engine.input();
+  input.setPointer(at, down);
+  const glm::vec2 size = drawableSize();
+  if (changed && down) {
+    const UiLayout layout = layoutInterface(engine, size);
+    Component* widget = widgetAt(layout, at);
+    impl_->pressed = widget;
+    if (auto* slider = dynamic_cast<Slider*>(widget); slider && slider->interactable)
+      engine.guarded(slider, "drag", [&] { setSliderFromPointer(*slider, layout, at.x); });
+  } else if (changed && !down) {
+    Component* held = impl_->pressed.get();
+    impl_->pressed.reset();
+    if (!held) return;
+    const UiLayout layout = layoutInterface(engine, size);
+    // A press counts where it was let go on the widget it started on, as on a phone.
+    if (widgetAt(layout, at) != held) return;
+    if (auto* button = dynamic_cast<Button*>(held))
+      engine.guarded(button, "click", [&] { button->click(); });
+    else if (auto* toggle = dynamic_cast<Toggle*>(held))
+      engine.guarded(toggle, "click", [&] { toggle->click(); });
+  } else if (down) {
+    if (auto* slider = dynamic_cast<Slider*>(impl_->pressed.get()); slider && slider->interactable)
+      engine.guarded(slider, "drag",
+                     [&] { setSliderFromPointer(*slider, layoutInterface(engine, size), at.x); });
+  }
+}
+
+void GameWindow::pumpEvents(Engine& engine) {
+  Input& input = engine.input();
+  int windowW = 1, windowH = 1;
+  SDL_GetWindowSize(impl_->window, &windowW, &windowH);
+  const glm::vec2 drawable = drawableSize();
+  // Mouse positions come in window points; the interface is laid out in drawable pixels.
+  const glm::vec2 toPixels = drawable / glm::vec2(std::max(windowW, 1), std::max(windowH, 1));
+
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        engine.quit();
+        break;
+      case SDL_KEYDOWN: {
+        if (event.key.repeat) break;
+        const std::string name = keyName(event.key.keysym.sym);
+        if (name.empty()) break;
+        input.setKey(name, true);
+        impl_->heldKeys.insert(name);
+        if (event.key.keysym.sym == SDLK_F11) {
+          const bool full = SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (event.key.keysym.sym == SDLK_F12) {
+          char stamp[32];
+          const std::time_t now = std::time(nullptr);
+          std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+          const fs::path file = fs::current_path() / fmt::format("hearthside-{}.png", stamp);
+          const std::string error = saveScreenshot(engine, file);
+          if (error.empty())
+            Log::info("screenshot saved: " + file.string());
+          else
+            Log::warning("screenshot not saved: " + error);
+        }
+        break;
+      }
+      case SDL_KEYUP: {
+        const std::string name = keyName(event.key.keysym.sym);
+        if (name.empty()) break;
+        input.setKey(name, false);
+        impl_->heldKeys.erase(name);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        pointer(engine, glm::vec2(event.button.x, event.button.y) * toPixels,
+                event.type == SDL_MOUSEBUTTONDOWN, true);
+        break;
+      case SDL_MOUSEMOTION:
+        pointer(engine, glm::vec2(event.motion.x, event.motion.y) * toPixels, input.pointer().down,
+                false);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys let go while another window had the keyboard would stay held for ever.
+          for (const std::string& name : impl_->heldKeys) input.setKey(name, false);
+          impl_->heldKeys.clear();
+          if (input.pointer().down) input.setPointer(input.pointer().position, false);
+          impl_->pressed.reset();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (TouchControls* controls = TouchControls::of(engine)) controls->screenSize = drawable;
+}
+
+void GameWindow::draw(Engine& engine, bool animate) {
+  const glm::ivec2 size = drawableSize();
+  gl::Viewport(0, 0, size.x, size.y);
+  const CameraView camera = findCamera(engine, float(size.x) / float(size.y));
+  const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
+  gl::ClearColor(sky.r, sky.g, sky.b, 1.f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // A full-screen opaque panel (a popup, a loading screen) hides the scene and every element
+  // before it: they are not drawn at all, which matters on a software renderer.
+  const UiLayout layout = layoutInterface(engine, size);
+  size_t first = 0;
+  bool covered = false;
+  for (size_t i = layout.elements.size(); i-- > 0;)
+    if (coversWindow(layout.elements[i], *impl_->textures)) {
+      first = i;
+      covered = true;
+      break;
+    }
+  impl_->list.clear();
+  stats_.lastSceneCalls = 0;
+  if (camera.found && !covered) {
+    impl_->collector.collect(engine, impl_->list, animate);
+    impl_->list.sortForView(camera.position);
+    stats_.lastSceneCalls = impl_->scene->draw(impl_->list, camera, *impl_->textures);
+  }
+  stats_.lastInterfaceCalls =
+      impl_->ui->draw(layout, size, *impl_->textures, impl_->pressed.get(), first);
+  if (animate) {
+    ++stats_.frames;
+    stats_.sceneCalls += stats_.lastSceneCalls;
+    stats_.interfaceCalls += stats_.lastInterfaceCalls;
+    stats_.instances += static_cast<long long>(impl_->list.instanceCount());
+  }
+}
+
+void GameWindow::render(Engine& engine) {
+  draw(engine, true);
+  SDL_GL_SwapWindow(impl_->window);
+  if (impl_->options.finishFrames) gl::Finish();
+}
+
+std::string GameWindow::saveScreenshot(Engine& engine, const fs::path& file) {
+  // What was shown last is gone after the swap; the same state is drawn again, unshown.
+  draw(engine, false);
+  const glm::ivec2 size = drawableSize();
+  std::vector<unsigned char> pixels(size_t(size.x) * size_t(size.y) * 4);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadBuffer(GL_BACK);
+  gl::ReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows start at the bottom; the picture's rows at the top. The alpha channel is dropped.
+  std::vector<unsigned char> rgb(size_t(size.x) * size_t(size.y) * 3);
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x)
+      for (int c = 0; c < 3; ++c)
+        rgb[(size_t(y) * size.x + x) * 3 + c] =
+            pixels[(size_t(size.y - 1 - y) * size.x + x) * 4 + c];
+  if (!stbi_write_png(file.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3))
+    return "cannot write " + file.string();
+  return {};
+}
+
+}  // namespace hs::render

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/core/handle.h"
+
+namespace hs {
+class Engine;
+class Component;
+}  // namespace hs
+
+namespace hs::render {
+
+struct WindowOptions {
+  std::filesystem::path contentDir;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  // Wait for the display between frames (interactive play); off, frames run as fast as they
+  // can (the driver and measured runs step a fixed frame time anyway).
+  bool vsync = true;
+  // Wait for each frame to be drawn completely, so that frame times tell the renderer's whole
+  // cost (a software renderer otherwise draws while the next frame is being made).
+  bool finishFrames = false;
+};
+
+struct FrameStats {
+  long long frames = 0;
+  long long sceneCalls = 0, interfaceCalls = 0, instances = 0;  // summed over frames
+  int lastSceneCalls = 0, lastInterfaceCalls = 0;
+};
+
+// The desktop front of the engine: an SDL2 window with an OpenGL 3.3 core context, drawing the
+// scene from its active camera and the interface over it, feeding keys and the pointer to the
+// engine's input, playing sound through SDL2_mixer. F11 toggles full screen; F12 saves a
+// picture in the working folder. Keys reach the game by SDL's lower-case names ("w", "space",
+// "left shift", "escape", ...): what they mean is the game's business.
+class GameWindow {
+ public:
+  // Null, with the reason in `problem`, where no window can be had: no display, no SDL video,
+  // no OpenGL 3.3. A run without SDL_VIDEODRIVER set and no X or Wayland display counts as
+  // having none (SDL would otherwise fall back to its offscreen driver).
+  static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string& problem);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Gives the engine the window's sound and draws in its render phase. Once, before the first
+  // scene loads.
+  void attach(Engine& engine);
+  // The window's and the user's events since the last frame go to the engine's input.
+  void pumpEvents(Engine& engine);
+  // Draws the current frame and shows it.
+  void render(Engine& engine);
+  // Draws the current state again and writes it as a PNG. Empty, or what went wrong.
+  std::string saveScreenshot(Engine& engine, const std::filesystem::path& file);
+
+  const FrameStats& stats() const { return stats_; }
+  glm::ivec2 drawableSize() const;
+  // Whether showing a frame waits for the display.
+  bool vsync() const;
+  std::string rendererName() const;
+
+ private:
+  struct Impl;
+  explicit GameWindow(std::unique_ptr<Impl> impl);
+  void draw(Engine& engine, bool animate);
+  void pointer(Engine& engine, glm::vec2 at, bool down, bool changed);
+
+  std::unique_ptr<Impl> impl_;
+  FrameStats stats_;
+};
+
+}  // namespace hs::render

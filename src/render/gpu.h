@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "render/gl_api.h"
+
+namespace hs::render {
+
+// Compiles and links a program from shader bodies written for both desktop GL 3.3 and GLES
+// 3.0 (the version line is put in front). 0, with the compiler's words in `error`, on failure.
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+
+// Pictures under content/, loaded on first use with stb_image and kept. A name with no
+// picture (or a picture that cannot be read) gives 0 and is not looked for again.
+class TextureCache {
+ public:
+  explicit TextureCache(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  GLuint get(const std::string& name);
+  // A 1x1 white texture, for surfaces without a picture.
+  GLuint white();
+
+ private:
+  std::filesystem::path contentDir_;
+  std::unordered_map<std::string, GLuint> loaded_;
+  GLuint white_ = 0;
+};
+
+GLuint uploadTexture(int width, int height, const unsigned char* rgba, bool mipmaps);
+
+}  // namespace hs::render

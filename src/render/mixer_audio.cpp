@@ -1,0 +1,99 @@
+#include "render/mixer_audio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/core/log.h"
+#include "render/assets.h"
+
+namespace hs::render {
+
+namespace {
+
+int mixVolume(float volume) {
+  return static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& contentDir,
+                                        std::string& note) {
+  const auto recording = [&](std::string why) -> std::unique_ptr<AudioBackend> {
+    note = "sound is not played (" + why + ")";
+    return std::make_unique<RecordingAudioBackend>();
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return recording(SDL_GetError());
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::string_view(driver) == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return recording("no sound device");
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::string why = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return recording(why);
+  }
+  Mix_AllocateChannels(16);
+  note.clear();
+  return std::unique_ptr<AudioBackend>(new MixerAudioBackend(contentDir));
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+  Mix_HaltChannel(-1);
+  for (auto& [name, chunk] : chunks_)
+    if (chunk) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudioBackend::chunk(const std::string& name) {
+  if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+  Mix_Chunk* loaded = nullptr;
+  auto file = findAsset(contentDir_, name, {".wav", ".ogg"});
+  if (!file) file = findAsset(contentDir_, "sounds/" + name, {".wav", ".ogg"});
+  if (file) {
+    loaded = Mix_LoadWAV(file->c_str());
+    if (!loaded) Log::warning("sound " + file->string() + " cannot be read: " + Mix_GetError());
+  } else {
+    Log::info("no sound file for clip '" + name + "'; it stays silent");
+  }
+  chunks_.emplace(name, loaded);
+  return loaded;
+}
+
+int MixerAudioBackend::start(const AudioClip& clip, float volume, bool loop) {
+  if (clip.empty()) return -1;
+  Mix_Chunk* c = chunk(clip.name);
+  if (!c) return -1;
+  const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
+  return channel;
+}
+
+void MixerAudioBackend::play(const AudioClip& clip, float volume, bool loop) {
+  stop(clip);  // a source that plays again starts over
+  const int channel = start(clip, volume, loop);
+  if (channel >= 0) channels_[clip.name].push_back(channel);
+}
+
+void MixerAudioBackend::stop(const AudioClip& clip) {
+  auto it = channels_.find(clip.name);
+  if (it == channels_.end()) return;
+  Mix_Chunk* c = chunks_[clip.name];
+  for (int channel : it->second)
+    // The channel may have finished and been taken by another sound since.
+    if (Mix_Playing(channel) && Mix_GetChunk(channel) == c) Mix_HaltChannel(channel);
+  channels_.erase(it);
+}
+
+void MixerAudioBackend::playOneShot(const AudioClip& clip, float volume) {
+  start(clip, volume, false);
+}
+
+}  // namespace hs::render

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+
+struct Mix_Chunk;
+
+namespace hs::render {
+
+// Plays audio sources through SDL2_mixer: clips are content/<clip>.wav or .ogg (also looked for
+// under content/sounds/), loaded on first use. A clip without a file stays silent (noted once).
+class MixerAudioBackend final : public AudioBackend {
+ public:
+  ~MixerAudioBackend() override;
+  void play(const AudioClip& clip, float volume, bool loop) override;
+  void stop(const AudioClip& clip) override;
+  void playOneShot(const AudioClip& clip, float volume) override;
+
+ private:
+  friend std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path&, std::string&);
+  explicit MixerAudioBackend(std::filesystem::path contentDir)
+      : contentDir_(std::move(contentDir)) {}
+  Mix_Chunk* chunk(const std::string& name);
+  int start(const AudioClip& clip, float volume, bool loop);
+
+  std::filesystem::path contentDir_;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;          // null: no file
+  std::unordered_map<std::string, std::vector<int>> channels_;  // clips played by sources
+};
+
+// The sound device through SDL2_mixer; where there is none (or SDL's dummy audio driver is
+// chosen, as tests and CI do) the recording backend, with the reason in `note`.
+std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& contentDir, std::string& note);
+
+}  // namespace hs::render

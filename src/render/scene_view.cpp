@@ -1,0 +1,243 @@
+#include "render/scene_view.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <numbers>
+
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/render_data/mesh_renderer.h"
+#include "render/reflected.h"
+
+namespace hs::render {
+
+namespace {
+
+constexpr std::string_view kCharacterTypes[] = {"PlayerManager", "NavAgent", "AnimationController"};
+const glm::vec4 kColliderColor{0.80f, 0.78f, 0.74f, 1.f};
+
+uint64_t key(const SceneObject& object) {
+  const EntityTable::Id id = object.entityId();
+  return (uint64_t(id.generation) << 32) | id.index;
+}
+
+bool isCharacter(const SceneObject& object) {
+  for (std::string_view type : kCharacterTypes)
+    if (const Component* c = componentNamed(object, type); c && c->enabled()) return true;
+  return false;
+}
+
+// Whether an ancestor is drawn as a whole (a character or a car), which then stands for its
+// children's colliders too.
+bool insideFigure(const SceneObject& object) {
+  for (const SceneObject* p = object.parent(); p; p = p->parent())
+    if (isCharacter(*p) || componentNamed(*p, "CarController")) return true;
+  return false;
+}
+
+glm::vec4 toVec(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+// The first enabled component of the type, or null.
+const Component* enabledNamed(const SceneObject& object, std::string_view type) {
+  for (const auto& c : object.components())
+    if (c->enabled() && c->type().name == type) return c.get();
+  return nullptr;
+}
+
+void addColliders(const SceneObject& object, const glm::mat4& world, DrawList& out) {
+  for (const auto& owned : object.components()) {
+    const Component& c = *owned;
+    if (!c.enabled()) continue;
+    const std::string& type = c.type().name;
+    const bool box = type == "BoxCollider", sphere = type == "SphereCollider",
+               capsule = type == "CapsuleCollider";
+    if (!box && !sphere && !capsule) continue;
+    if (boolField(c, "isTrigger", false)) continue;  // zones are felt, not seen
+    const glm::vec3 center = vec3Field(c, "center", glm::vec3(0.f));
+    const glm::mat4 at = glm::translate(world, center);
+    if (box) {
+      out.add(BaseShape::Box, glm::scale(at, vec3Field(c, "size", glm::vec3(1.f))), kColliderColor);
+    } else if (sphere) {
+      out.add(BaseShape::Sphere, glm::scale(at, glm::vec3(2.f * floatField(c, "radius", 0.5f))),
+              kColliderColor);
+    } else {
+      // Capsules stand along y unless they say otherwise (0 = x, 1 = y, 2 = z).
+      const int direction = static_cast<int>(floatField(c, "direction", 1.f));
+      glm::mat4 frame = at;
+      if (direction == 0) frame = glm::rotate(at, 0.5f * std::numbers::pi_v<float>, {0, 0, 1});
+      if (direction == 2) frame = glm::rotate(at, 0.5f * std::numbers::pi_v<float>, {1, 0, 0});
+      out.addCapsule(frame, floatField(c, "radius", 0.5f), floatField(c, "height", 2.f),
+                     kColliderColor);
+    }
+  }
+}
+
+}  // namespace
+
+CameraView findCamera(Engine& engine, float aspect) {
+  CameraView view;
+  for (Scene* scene : engine.loadedScenes())
+    for (const auto& object : scene->objects()) {
+      if (!object->activeInHierarchy()) continue;
+      const Camera* camera = object->getComponent<Camera>();
+      if (!camera || !camera->isActiveAndEnabled()) continue;
+      const Transform& t = object->transform();
+      view.found = true;
+      view.position = t.position();
+      // Cameras look along their +z with +x to the right; the projection wants -z.
+      const glm::mat4 inverse = glm::mat4_cast(glm::conjugate(t.rotation())) *
+                                glm::translate(glm::mat4(1.f), -view.position);
+      view.view = glm::scale(glm::mat4(1.f), {1.f, 1.f, -1.f}) * inverse;
+      const float fov = std::clamp(camera->fieldOfView, 5.f, 170.f);
+      view.projection = glm::perspective(glm::radians(fov), aspect, 0.1f, 600.f);
+      return view;
+    }
+  return view;
+}
+
+void SceneCollector::warnOnce(const std::string& text) {
+  if (warned_.insert(text).second) Log::warning(text);
+}
+
+Pose SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position, float dt,
+                            double time) {
+  auto [entry, fresh] = walkers_.try_emplace(key(object));
+  Walker& w = entry->second;
+  if (fresh) w.last = position;
+  w.frame = frame_;
+  const glm::vec2 moved{position.x - w.last.x, position.z - w.last.z};
+  const float distance = dt > 0.f ? glm::length(moved) : 0.f;
+  if (dt > 0.f) w.last = position;
+  if (dt > 0.f) {
+    // Teleports (a level placing its player) are not steps.
+    const float measured = distance / dt < 15.f ? distance / dt : 0.f;
+    w.speed += (measured - w.speed) * std::min(1.f, dt * 10.f);
+  }
+
+  Pose pose;
+  pose.time = static_cast<float>(time);
+  std::string state;
+  if (const Component* animation = enabledNamed(object, "AnimationController")) {
+    state = stringField(*animation, "state");
+    const json parameters = fieldOf(*animation, "parameters");
+    if (parameters.is_array())
+      for (const json& p : parameters)
+        if (p.is_object() && p.value("value", false)) {
+          const std::string name = p.value("name", "");
+          if (name == "sit" || name == "run" || (name == "walk" && state.empty())) state = name;
+        }
+  }
+  std::transform(state.begin(), state.end(), state.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (state.find("sit") != std::string::npos)
+    pose.kind = PoseKind::Sit;
+  else if (state.find("run") != std::string::npos || w.speed > 3.2f)
+    pose.kind = PoseKind::Run;
+  else if (state.find("walk") != std::string::npos || w.speed > 0.3f)
+    pose.kind = PoseKind::Walk;
+
+  if (pose.kind == PoseKind::Walk || pose.kind == PoseKind::Run) {
+    // The stride follows the ground covered; a walk on the spot still steps.
+    const float stride = pose.kind == PoseKind::Run ? 1.6f : 1.1f;
+    const float step = w.speed > 0.3f ? distance / stride : dt * 1.6f;
+    w.phase = std::fmod(w.phase + step * 2.f * std::numbers::pi_v<float>,
+                        2.f * std::numbers::pi_v<float>);
+  }
+  pose.phase = w.phase;
+  return pose;
+}
+
+void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
+  if (animate) ++frame_;
+  const float dt = animate ? engine.time().deltaTime() : 0.f;
+  const double time = engine.time().unscaledTime();
+  if (ground)
+    out.add(BaseShape::Plane,
+            glm::scale(glm::translate(glm::mat4(1.f), {0, -0.02f, 0}), {800.f, 1.f, 800.f}),
+            groundColor, {}, true);
+
+  for (Scene* scene : engine.loadedScenes())
+    for (const auto& owned : scene->objects()) {
+      const SceneObject& object = *owned;
+      if (!object.activeInHierarchy()) continue;
+      const glm::mat4& world = object.transform().worldMatrix();
+
+      if (const MeshRenderer* mesh = object.getComponent<MeshRenderer>(); mesh && mesh->enabled()) {
+        std::optional<MeshShape> shape = meshShape(mesh->mesh);
+        if (!shape) {
+          warnOnce(fmt::format("MeshRenderer on '{}': no mesh '{}'; drawn as a box", object.path(),
+                               mesh->mesh));
+          shape = MeshShape::Box;
+        }
+        glm::vec4 color = toVec(mesh->color);
+        std::string texture = mesh->texture;
+        // A Material on the same object has the last word on the surface.
+        if (const Component* material = enabledNamed(object, "Material")) {
+          const json tint = fieldOf(*material, "color");
+          if (tint.is_array() && tint.size() == 4)
+            color *= glm::vec4(tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(),
+                               tint[3].get<float>());
+          if (std::string t = stringField(*material, "mainTexture"); !t.empty())
+            texture = std::move(t);
+        }
+        const glm::mat4 at = glm::translate(world, mesh->center);
+        switch (*shape) {
+          case MeshShape::Box:
+            out.add(BaseShape::Box, glm::scale(at, mesh->size), color, texture);
+            break;
+          case MeshShape::Plane:
+            out.add(BaseShape::Plane, glm::scale(at, mesh->size), color, texture);
+            break;
+          case MeshShape::Sphere:
+            out.add(BaseShape::Sphere, glm::scale(at, mesh->size), color, texture);
+            break;
+          case MeshShape::Cylinder:
+            out.add(BaseShape::Cylinder, glm::scale(at, mesh->size), color, texture);
+            break;
+          case MeshShape::Capsule: {
+            const float radius = 0.5f * std::min(mesh->size.x, mesh->size.z);
+            out.addCapsule(at, radius, 2.f * mesh->size.y, color, texture);
+            break;
+          }
+        }
+        continue;
+      }
+
+      const bool figureChild = insideFigure(object);
+      if (!figureChild && componentNamed(object, "CarController")) {
+        addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f});
+        continue;
+      }
+      if (!figureChild && isCharacter(object)) {
+        const Transform& t = object.transform();
+        const glm::vec3 position = t.position();
+        const glm::mat4 root =
+            glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(t.rotation());
+        float height = 1.7f;
+        if (const Component* controller = componentNamed(object, "CharacterController"))
+          height = floatField(*controller, "height", height);
+        else if (const Component* agent = componentNamed(object, "NavAgent"))
+          height = floatField(*agent, "height", height);
+        FigureLook look = lookFor(object.name());
+        if (const Component* material = enabledNamed(object, "Material")) {
+          look = lookFor(object.name(), stringField(*material, "mainTexture"));
+          const json tint = fieldOf(*material, "color");
+          if (tint.is_array() && tint.size() == 4 && tint != json::array({1.0, 1.0, 1.0, 1.0}))
+            look.top = {tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(), 1.f};
+        }
+        addFigure(out, root, height, look, poseOf(object, position, dt, time));
+        continue;
+      }
+      if (!figureChild) addColliders(object, world, out);
+    }
+
+  // Characters not seen this frame are forgotten.
+  std::erase_if(walkers_, [this](const auto& entry) { return entry.second.frame != frame_; });
+}
+
+}  // namespace hs::render

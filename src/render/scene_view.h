@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/handle.h"
+#include "render/draw_list.h"
+#include "render/figures.h"
+
+namespace hs {
+class Engine;
+class SceneObject;
+}  // namespace hs
+
+namespace hs::render {
+
+struct CameraView {
+  bool found = false;
+  glm::mat4 view{1.f}, projection{1.f};
+  glm::vec3 position{0.f};
+};
+
+// The view of the first active camera of the loaded scenes, for a picture of that aspect.
+CameraView findCamera(Engine& engine, float aspect);
+
+// Turns the scene into instances: shapes of MeshRenderers, cars, characters as posed figures,
+// and the solid colliders of everything else in a neutral colour. Characters keep a little
+// memory from frame to frame (their stride) by entity id, never by pointer.
+class SceneCollector {
+ public:
+  // `animate` false draws the same moment again (a screenshot between frames): no stride moves.
+  void collect(Engine& engine, DrawList& out, bool animate = true);
+
+  // Drawn under everything at y = 0 so the world never floats in the sky.
+  bool ground = true;
+  glm::vec4 groundColor{0.47f, 0.62f, 0.38f, 1.f};
+
+ private:
+  struct Walker {
+    glm::vec3 last{0.f};
+    float phase = 0.f;
+    float speed = 0.f;
+    uint64_t frame = 0;
+  };
+  Pose poseOf(const SceneObject& object, const glm::vec3& position, float dt, double time);
+  void warnOnce(const std::string& text);
+
+  std::unordered_map<uint64_t, Walker> walkers_;
+  std::unordered_set<std::string> warned_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace hs::render

@@ -1,0 +1,289 @@
+#include "render/ui_renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/minimap/minimap.h"
+#include "platform/ui/widgets.h"
+#include "render/gpu.h"
+
+namespace hs::render {
+
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vShape = aShape;
+  vMode = aMode;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
+                     0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vMode;
+uniform sampler2D uFont;
+uniform sampler2D uSprite;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (vMode.x > 1.5) {
+    c.a *= texture(uFont, vUv).r;
+  } else if (vMode.x > -0.5) {
+    if (vMode.x > 0.5) c *= texture(uSprite, vUv);
+    // Signed distance to the rounded rectangle: negative inside, one pixel of soft edge.
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w > 0.0) c.rgb = mix(c.rgb, c.rgb * 0.7, clamp(d + vShape.w + 0.5, 0.0, 1.0));
+    if (vMode.y > 1.5) {
+      // Radial fill: clockwise from twelve o'clock (window rows grow downwards).
+      float turn = atan(vLocal.x, -vLocal.y) / 6.2831853;
+      if (turn < 0.0) turn += 1.0;
+      if (turn > vMode.z) c.a = 0.0;
+    }
+  }
+  fragColor = c;
+}
+)";
+
+glm::vec4 toVec(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+glm::vec4 disabledLook(glm::vec4 c) {
+  const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  return {glm::mix(glm::vec3(c), glm::vec3(grey), 0.7f) * 0.85f, c.a * 0.75f};
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+  if (!gl::DeleteProgram) return;
+  gl::DeleteTextures(1, &fontTexture_);
+  gl::DeleteBuffers(1, &buffer_);
+  gl::DeleteVertexArrays(1, &vao_);
+  gl::DeleteProgram(program_);
+}
+
+bool UiRenderer::init(const std::filesystem::path& fontFile, std::string& error) {
+  program_ = buildProgram(kVertex, kFragment, error);
+  if (!program_) return false;
+  uScreen_ = gl::GetUniformLocation(program_, "uScreen");
+  uFont_ = gl::GetUniformLocation(program_, "uFont");
+  uSprite_ = gl::GetUniformLocation(program_, "uSprite");
+
+  gl::GenVertexArrays(1, &vao_);
+  gl::BindVertexArray(vao_);
+  gl::GenBuffers(1, &buffer_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const auto stride = GLsizei(sizeof(Vertex));
+  const auto attribute = [stride](GLuint index, GLint size, size_t offset) {
+    gl::EnableVertexAttribArray(index);
+    gl::VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offset));
+  };
+  attribute(0, 2, offsetof(Vertex, position));
+  attribute(1, 2, offsetof(Vertex, uv));
+  attribute(2, 4, offsetof(Vertex, color));
+  attribute(3, 2, offsetof(Vertex, local));
+  attribute(4, 4, offsetof(Vertex, shape));
+  attribute(5, 4, offsetof(Vertex, mode));
+  gl::BindVertexArray(0);
+
+  std::string fontProblem;
+  if (font_.load(fontFile, fontProblem)) {
+    gl::GenTextures(1, &fontTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED,
+                   GL_UNSIGNED_BYTE, font_.atlas().data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    error = "texts are not drawn: " + fontProblem;
+  }
+  return true;
+}
+
+void UiRenderer::push(const Vertex (&corners)[4], GLuint sprite) {
+  if (runs_.empty() || (sprite && runs_.back().sprite && runs_.back().sprite != sprite)) {
+    runs_.push_back({sprite, vertices_.size(), 0});
+  } else if (sprite && !runs_.back().sprite) {
+    runs_.back().sprite = sprite;  // shapes and glyphs before it do not sample the sprite
+  }
+  for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corners[i]);
+  runs_.back().count += 6;
+}
+
+void UiRenderer::rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
+                      glm::vec2 uvMax, int fillMethod, float fillAmount) {
+  const glm::vec2 size = box.size();
+  if (size.x <= 0.f || size.y <= 0.f || color.a <= 0.f) return;
+  const glm::vec2 half = 0.5f * size, centre = box.min + half;
+  const glm::vec4 shape{half, std::min(radius, std::min(half.x, half.y)), outline};
+  // Plain rectangles (full-screen backdrops, faders) skip the shape arithmetic: the kind -1.
+  const bool plain = !sprite && shape.z <= 0.f && outline <= 0.f && fillMethod == 0;
+  const glm::vec4 mode{plain ? -1.f : sprite ? 1.f : 0.f, float(fillMethod), fillAmount, 0.f};
+  const glm::vec2 at[4] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}};
+  const glm::vec2 uv[4] = {{0, 0}, {uvMax.x, 0}, uvMax, {0, uvMax.y}};
+  Vertex corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = {at[i], uv[i], color, at[i] - centre, shape, mode};
+  push(corners, sprite);
+}
+
+void UiRenderer::glyphs(const UiElement& e) {
+  const Text& text = *e.text;
+  if (text.text.empty() || !font_.loaded()) return;
+  glyphScratch_.clear();
+  font_.layout(text.text, float(std::max(text.fontSize, 1)) * e.scale, e.box.min, e.box.max,
+               text.alignment, glyphScratch_);
+  const glm::vec4 color = toVec(text.color);
+  const glm::vec4 none{0.f}, glyph{2.f, 0.f, 1.f, 0.f};
+  for (const GlyphQuad& q : glyphScratch_) {
+    const Vertex corners[4] = {
+        {q.min, q.uvMin, color, {0, 0}, none, glyph},
+        {{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, color, {0, 0}, none, glyph},
+        {q.max, q.uvMax, color, {0, 0}, none, glyph},
+        {{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, color, {0, 0}, none, glyph}};
+    push(corners, 0);
+  }
+}
+
+void UiRenderer::minimap(const Minimap& map, const UiElement& e) {
+  if (!map.tracked()) return;
+  const glm::vec2 centre = 0.5f * (e.box.min + e.box.max);
+  const glm::vec2 half = 0.5f * e.box.size() * 0.9f;
+  const float dot = std::max(3.f, 6.f * e.scale);
+  const auto disc = [&](glm::vec2 at, float radius, glm::vec4 color) {
+    rect({at - radius, at + radius}, color, radius, 0.f, 0);
+  };
+  for (const Minimap::Blip& blip : map.blips()) {
+    // Map offsets have +y up; window rows grow downwards.
+    const glm::vec2 at = centre + glm::vec2(blip.offset.x, -blip.offset.y) * half;
+    disc(at, dot * (blip.atEdge ? 0.8f : 1.f), {0.95f, 0.55f, 0.1f, 1.f});
+  }
+  disc(centre, dot * 1.2f, {0.15f, 0.45f, 0.9f, 1.f});
+}
+
+int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
+                     const Component* pressed, size_t first) {
+  vertices_.clear();
+  runs_.clear();
+  for (size_t i = first; i < layout.elements.size(); ++i) {
+    const UiElement& e = layout.elements[i];
+    const Button* button = dynamic_cast<const Button*>(e.widget);
+    const Toggle* toggle = dynamic_cast<const Toggle*>(e.widget);
+    const Slider* slider = dynamic_cast<const Slider*>(e.widget);
+    const bool disabled = (button && !button->interactable) || (toggle && !toggle->interactable) ||
+                          (slider && !slider->interactable);
+    const bool held = e.widget && e.widget == pressed;
+    const float radius = e.fillsScreen ? 0.f : std::min(14.f * e.scale, 0.3f * e.box.size().y);
+
+    if (e.image) {
+      glm::vec4 color = toVec(e.image->color);
+      if (held) color = {glm::vec3(color) * 0.75f, color.a};
+      if (disabled) color = disabledLook(color);
+      const GLuint sprite = textures.get(e.image->sprite.name);
+      // A sprite the content does not have yet shows as its colour with a faint rim, so that
+      // panels and buttons stay told apart.
+      const float outline = !sprite && !e.image->sprite.empty() && !e.fillsScreen ? 2.f : 0.f;
+      UiBox box = e.box;
+      glm::vec2 uvMax{1.f};
+      int fill = 0;
+      const float amount = e.image->fillAmount();
+      if (e.image->fillMethod == FillMethod::Horizontal) {
+        box.max.x = box.min.x + box.size().x * amount;
+        uvMax.x = amount;
+      } else if (e.image->fillMethod == FillMethod::Radial) {
+        fill = 2;
+      }
+      rect(box, color, radius, outline, sprite, uvMax, fill, amount);
+    } else if (button || toggle) {
+      // A widget with no picture of its own still shows where to press.
+      glm::vec4 color{0.95f, 0.95f, 0.95f, 1.f};
+      if (held) color = {glm::vec3(color) * 0.75f, 1.f};
+      if (disabled) color = disabledLook(color);
+      rect(e.box, color, radius, 2.f, 0);
+    }
+    if (toggle && toggle->isOn()) {
+      const glm::vec2 size = e.box.size();
+      const float inset = 0.25f * std::min(size.x, size.y);
+      rect({e.box.min + inset, e.box.max - inset},
+           disabled ? disabledLook({0.2f, 0.6f, 0.3f, 1.f}) : glm::vec4(0.2f, 0.6f, 0.3f, 1.f),
+           radius * 0.5f, 0.f, 0);
+    }
+    if (slider) {
+      const float span = slider->maxValue - slider->minValue;
+      const float t =
+          span != 0.f ? std::clamp((slider->value() - slider->minValue) / span, 0.f, 1.f) : 0.f;
+      const glm::vec2 size = e.box.size();
+      const float trackHeight = std::max(4.f, 0.3f * size.y);
+      const float midY = 0.5f * (e.box.min.y + e.box.max.y);
+      const UiBox track{{e.box.min.x, midY - 0.5f * trackHeight},
+                        {e.box.max.x, midY + 0.5f * trackHeight}};
+      glm::vec4 fillColor{0.30f, 0.55f, 0.85f, 1.f}, knob{1.f, 1.f, 1.f, 1.f};
+      if (disabled) fillColor = disabledLook(fillColor), knob = disabledLook(knob);
+      rect(track, {0.f, 0.f, 0.f, 0.25f}, 0.5f * trackHeight, 0.f, 0);
+      rect({track.min, {track.min.x + size.x * t, track.max.y}}, fillColor, 0.5f * trackHeight, 0.f,
+           0);
+      const float knobRadius = 0.5f * std::max(size.y, trackHeight * 2.f);
+      const glm::vec2 at{e.box.min.x + size.x * t, midY};
+      rect({at - knobRadius, at + knobRadius}, held ? glm::vec4(0.85f, 0.85f, 0.85f, 1.f) : knob,
+           knobRadius, 1.5f, 0);
+    }
+    if (const Minimap* map = e.object->getComponent<Minimap>(); map && map->isActiveAndEnabled())
+      minimap(*map, e);
+    if (e.text) glyphs(e);
+  }
+  if (vertices_.empty()) return 0;
+
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::UseProgram(program_);
+  gl::Uniform2f(uScreen_, window.x, window.y);
+  gl::Uniform1i(uFont_, 0);
+  gl::Uniform1i(uSprite_, 1);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, fontTexture_ ? fontTexture_ : textures.white());
+  gl::BindVertexArray(vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (bytes > capacity_) capacity_ = bytes * 2;
+  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+  gl::ActiveTexture(GL_TEXTURE1);
+  int calls = 0;
+  for (const Run& run : runs_) {
+    gl::BindTexture(GL_TEXTURE_2D, run.sprite ? run.sprite : textures.white());
+    gl::DrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+    ++calls;
+  }
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindVertexArray(0);
+  gl::Disable(GL_BLEND);
+  return calls;
+}
+
+}  // namespace hs::render

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "render/font.h"
+#include "render/gl_api.h"
+#include "render/ui_view.h"
+
+namespace hs {
+class Minimap;
+}
+
+namespace hs::render {
+
+class TextureCache;
+
+// Draws the interface over the scene: images as rounded rectangles in their colour (or their
+// sprite, where content has the picture), horizontal and radial fills, texts, and the looks of
+// pressed and disabled buttons. Everything between two sprite changes is one draw call.
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Without the font the interface is drawn without its texts (and says so once).
+  bool init(const std::filesystem::path& fontFile, std::string& error);
+  // Returns the number of draw calls made. `pressed` is the widget held down, if any; the
+  // elements before `first` are not drawn (something opaque covers them).
+  int draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
+           const Component* pressed, size_t first = 0);
+
+ private:
+  struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec2 local;  // from the rectangle's centre, pixels
+    glm::vec4 shape;  // half width, half height, corner radius, outline width
+    glm::vec4 mode;   // kind (-1 plain, 0 shape, 1 sprite, 2 glyph), fill method, fill amount
+  };
+  struct Run {
+    GLuint sprite;
+    size_t first, count;
+  };
+  void rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
+            glm::vec2 uvMax = {1, 1}, int fillMethod = 0, float fillAmount = 1.f);
+  void glyphs(const UiElement& e);
+  // The tracked point in the middle of the map, its markers around it.
+  void minimap(const Minimap& map, const UiElement& e);
+  void push(const Vertex (&corners)[4], GLuint sprite);
+
+  Font font_;
+  GLuint program_ = 0, vao_ = 0, buffer_ = 0, fontTexture_ = 0;
+  GLint uScreen_ = -1, uFont_ = -1, uSprite_ = -1;
+  std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
+  std::vector<GlyphQuad> glyphScratch_;
+  size_t capacity_ = 0;
+};
+
+}  // namespace hs::render

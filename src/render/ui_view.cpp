@@ -1,0 +1,95 @@
+#include "render/ui_view.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace hs::render {
+
+namespace {
+
+Component* widgetOn(const SceneObject& object) {
+  for (const auto& c : object.components())
+    if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get()) ||
+        dynamic_cast<Slider*>(c.get()))
+      return c.get();
+  return nullptr;
+}
+
+struct Walk {
+  UiLayout& layout;
+  glm::vec2 window;
+  int canvasIndex;
+  float scale;
+
+  void visit(SceneObject& object, UiBox parent, bool root) {
+    if (!object.activeInHierarchy()) return;
+    UiBox box = parent;
+    if (const UiRect* rect = object.getComponent<UiRect>(); rect && !root) {
+      // Anchors count from the bottom; window rows from the top.
+      const glm::vec2 size = parent.size();
+      const float bottom = parent.max.y;
+      box.min.x = parent.min.x + rect->anchorMin.x * size.x + rect->offsetMin.x * scale;
+      box.max.x = parent.min.x + rect->anchorMax.x * size.x + rect->offsetMax.x * scale;
+      box.max.y = bottom - (rect->anchorMin.y * size.y + rect->offsetMin.y * scale);
+      box.min.y = bottom - (rect->anchorMax.y * size.y + rect->offsetMax.y * scale);
+    }
+    UiElement e;
+    e.object = &object;
+    e.box = box;
+    e.canvasIndex = canvasIndex;
+    e.scale = scale;
+    if (const Image* image = object.getComponent<Image>(); image && image->enabled())
+      e.image = image;
+    if (const Text* text = object.getComponent<Text>(); text && text->enabled()) e.text = text;
+    e.widget = widgetOn(object);
+    e.fillsScreen = box.min.x <= 0.5f && box.min.y <= 0.5f && box.max.x >= window.x - 0.5f &&
+                    box.max.y >= window.y - 0.5f;
+    if (e.image || e.text || e.widget) layout.elements.push_back(e);
+    for (const Transform* child : object.transform().children()) {
+      SceneObject& c = child->object();
+      if (c.getComponent<Canvas>()) continue;  // a canvas of its own, drawn in its order
+      visit(c, box, false);
+    }
+  }
+};
+
+}  // namespace
+
+UiLayout layoutInterface(Engine& engine, glm::vec2 window) {
+  std::vector<Canvas*> canvases;
+  for (Scene* scene : engine.loadedScenes())
+    for (const auto& object : scene->objects()) {
+      if (!object->activeInHierarchy()) continue;
+      if (Canvas* canvas = object->getComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+        canvases.push_back(canvas);
+    }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+
+  UiLayout layout;
+  for (size_t i = 0; i < canvases.size(); ++i) {
+    const glm::vec2 ref = canvases[i]->referenceResolution;
+    const float scale =
+        ref.x > 0.f && ref.y > 0.f ? std::min(window.x / ref.x, window.y / ref.y) : 1.f;
+    Walk walk{layout, window, int(i), scale};
+    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true);
+  }
+  return layout;
+}
+
+Component* widgetAt(const UiLayout& layout, glm::vec2 point) {
+  for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
+    if (!(it->image || it->widget) || !it->box.contains(point)) continue;
+    for (const SceneObject* o = it->object; o; o = o->parent()) {
+      if (Component* widget = widgetOn(*o)) return widget;
+      if (o->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace hs::render

@@ -1,0 +1,181 @@
+// The game in its window, on SDL's offscreen video driver (no display needed): the driver
+// plays the start of level 0 and the picture must show both the scene and the interface.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hs::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs hearthside in window mode with `requests` on its standard input.
+Outcome drive(const std::vector<std::string>& args, const std::string& requests) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LP_NUM_THREADS", "2", 0);  // the software renderer shares the machine with the build
+    // Under the leak checker: Mesa's driver keeps a few allocations until exit from code it
+    // has unloaded by then, which no suppression can name. The game's own are checked in-process.
+    const char* asan = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(HEARTHSIDE_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(HEARTHSIDE_BINARY, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (write(in[1], requests.data(), requests.size()) != ssize_t(requests.size())) ADD_FAILURE();
+  close(in[1]);
+  Outcome run;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0 && poll(fds, 2, 120000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, size_t(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<json> replies(const std::string& out) {
+  std::vector<json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  return lines;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  glm::ivec3 at(int x, int y) const {
+    const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Picture readPng(const fs::path& file) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+  if (!data) return p;
+  p.rgb.assign(data, data + size_t(p.width) * p.height * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+// Colours at 4 bits a channel among the rows [top, bottom).
+std::set<int> coloursIn(const Picture& p, int top, int bottom) {
+  std::set<int> seen;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const glm::ivec3 c = p.at(x, y) / 16;
+      seen.insert(c.r * 256 + c.g * 16 + c.b);
+    }
+  return seen;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    dir = fs::temp_directory_path() / ("hearthside-render-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~WindowTest() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(WindowTest, LevelZeroShowsTheHouseThePlayerAndTheInterface) {
+  const fs::path shot = dir / "walk.png";
+  const std::string requests =
+      R"({"cmd":"wait","path":"PopupCanvas/Instruction/OkButton","active":true,"timeout":20})"
+      "\n"
+      R"({"cmd":"click","path":"PopupCanvas/Instruction/OkButton"})"
+      "\n"
+      R"({"cmd":"axis","name":"Vertical","value":1})"
+      "\n"
+      R"({"cmd":"step","seconds":1})"
+      "\n" +
+      json{{"cmd", "screenshot"}, {"file", shot.string()}}.dump() + "\n" +
+      R"({"cmd":"quit"})"
+      "\n";
+  const Outcome run = drive({"--drive", "--scene", "MainScene", "--level", "0", "--content-dir",
+                             HEARTHSIDE_CONTENT_DIR, "--data-dir", (dir / "data").string()},
+                            requests);
+  if (run.err.find("no window backend available") != std::string::npos)
+    GTEST_SKIP() << "no offscreen OpenGL here: " << run.err.substr(0, run.err.find('\n'));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<json> lines = replies(run.out);
+  ASSERT_EQ(lines.size(), 6u) << run.out;
+  for (const json& reply : lines) EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
+
+  const Picture p = readPng(shot);
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  EXPECT_GE(coloursIn(p, 0, p.height).size(), 20u) << "the picture is nearly flat";
+
+  // The interface: the pause and settings buttons and the map sit in the top band, drawn
+  // white where content has no pictures for them yet; nothing of the scene is white.
+  int white = 0;
+  for (int y = 0; y < p.height / 8; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const glm::ivec3 c = p.at(x, y);
+      white += c.r > 240 && c.g > 240 && c.b > 240;
+    }
+  EXPECT_GT(white, 5000);
+
+  // The scene: the middle band holds the ground, the house and the player, not sky alone.
+  EXPECT_GE(coloursIn(p, p.height * 2 / 5, p.height * 3 / 5).size(), 12u);
+  int sky = 0, middle = 0;
+  for (int y = p.height * 2 / 5; y < p.height * 3 / 5; ++y)
+    for (int x = 0; x < p.width; ++x, ++middle) {
+      const glm::ivec3 c = p.at(x, y);
+      sky += c.b > c.r + 40 && c.b > c.g;  // the sky is the only strongly blue thing
+    }
+  EXPECT_LT(sky, middle / 2);
+}
+
+}  // namespace
+}  // namespace hs::testing
