@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "actors/nav_mesh_test.h"
 #include "actors/player_animation_c.h"
@@ -17,6 +18,7 @@
 #include "platform/input/walk_input.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/physics/character_controller.h"
+#include "platform/scene/scene.h"
 #include "story/chat_box.h"
 
 namespace hs {
@@ -75,6 +77,25 @@ void nextDialogueLine() {
 void setAll(const std::vector<Handle<SceneObject>>& objects, bool active) {
   for (const auto& object : objects)
     if (object) object->setActive(active);
+}
+
+// The rules of a record lookup and of the flagged lists, shared by play and by --validate.
+std::string levelProblem(const std::vector<ButtonManager::ButtonLevelNumber>& levels, int level) {
+  if (level >= 0 && static_cast<size_t>(level) < levels.size()) return {};
+  return fmt::format("level index {} has no entry in ButtonsOfLevel ({} given)", level,
+                     levels.size());
+}
+
+std::string recordProblem(const ButtonManager::ButtonLevelNumber& level, int index, int step) {
+  const size_t given = level.RequireButton.size();
+  if (step >= 0 && static_cast<size_t>(step) < given) return {};
+  return fmt::format("level index {} has no task-button record {} (RequireButton has {})", index,
+                     step, given);
+}
+
+std::string listsProblem(const ButtonManager::Record& record, std::string_view flag) {
+  if (!record.Items.empty()) return {};
+  return fmt::format("sets task.{} but its Items is empty; no list is applied", flag);
 }
 
 }  // namespace
@@ -193,7 +214,8 @@ void ButtonManager::ButtonLevelNumber::Reflect(Reflector<ButtonLevelNumber>& r) 
 }
 
 void ButtonManager::Reflect(Reflector<ButtonManager>& r) {
-  r.field("count", &ButtonManager::count)
+  r.check(&ButtonManager::ValidateContent)
+      .field("count", &ButtonManager::count)
       .field("ButtonsOfLevel", &ButtonManager::ButtonsOfLevel)
       .field("TaskPerfromer", &ButtonManager::TaskPerfromer)
       .field("taskNumber", &ButtonManager::taskNumber)
@@ -234,20 +256,51 @@ void ButtonManager::OnDestroyed() {
 
 ButtonManager::Record* ButtonManager::current() {
   const int level = game().levelID;
-  if (level < 0 || static_cast<size_t>(level) >= ButtonsOfLevel.size()) {
-    Log::error(
-        fmt::format("ButtonManager: level index {} has no entry in ButtonsOfLevel ({} given)",
-                    level, ButtonsOfLevel.size()));
+  if (const std::string problem = levelProblem(ButtonsOfLevel, level); !problem.empty()) {
+    Log::error("ButtonManager: " + problem);
     return nullptr;
   }
-  auto& records = ButtonsOfLevel[static_cast<size_t>(level)].RequireButton;
-  if (taskNumber < 0 || static_cast<size_t>(taskNumber) >= records.size()) {
-    Log::error(fmt::format(
-        "ButtonManager: level index {} has no task-button record {} (RequireButton has {})", level,
-        taskNumber, records.size()));
+  ButtonLevelNumber& entry = ButtonsOfLevel[static_cast<size_t>(level)];
+  if (const std::string problem = recordProblem(entry, level, taskNumber); !problem.empty()) {
+    Log::error("ButtonManager: " + problem);
     return nullptr;
   }
-  return &records[static_cast<size_t>(taskNumber)];
+  return &entry.RequireButton[static_cast<size_t>(taskNumber)];
+}
+
+void ButtonManager::ValidateContent(Diagnostics& d) const {
+  auto tables = d.at(".ButtonsOfLevel");
+  // The level count is the game controller's; a scene without one (a prefab) has none to meet.
+  for (const auto& o : object().scene().objects()) {
+    const GameManager* gm = o->getComponent<GameManager>();
+    if (!gm) continue;
+    for (size_t level = ButtonsOfLevel.size(); level < gm->LevelZones.size(); ++level)
+      d.error(fmt::format("{}; GameManager.LevelZones has {} levels",
+                          levelProblem(ButtonsOfLevel, static_cast<int>(level)),
+                          gm->LevelZones.size()));
+    break;
+  }
+  for (size_t level = 0; level < ButtonsOfLevel.size(); ++level) {
+    auto l = d.at(indexLabel(level));
+    auto r = d.at(".RequireButton");
+    const auto& records = ButtonsOfLevel[level].RequireButton;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const Record& record = records[i];
+      auto at = d.at(indexLabel(i));
+      for (const auto& [set, flag] :
+           {std::pair{record.task.enable, "enable"}, std::pair{record.task.disable, "disable"}})
+        if (const std::string problem = listsProblem(record, flag); set && !problem.empty())
+          d.error(problem);
+    }
+    // Showing the button again needs a next record: on the last one the same step repeats.
+    if (records.empty()) continue;
+    const auto& task = records.back().task;
+    if (task.againbtn && !task.inlevelUp)
+      d.error(fmt::format("{}; record {} sets task.againbtn, which shows the next one",
+                          recordProblem(ButtonsOfLevel[level], static_cast<int>(level),
+                                        static_cast<int>(records.size())),
+                          records.size() - 1));
+  }
 }
 
 void ButtonManager::OnButton() {
@@ -320,13 +373,11 @@ static ButtonManager::Record::EnablesAndDisbablesObjects* listsOf(ButtonManager:
 
 ButtonManager::Record::EnablesAndDisbablesObjects* ButtonManager::flaggedLists(
     Record* record, std::string_view flag) {
-  auto* lists = listsOf(record);
-  if (!lists)
-    Log::error(
-        fmt::format("ButtonManager: level index {} record {} sets task.{} but its Items "
-                    "is empty; no list is applied",
-                    game().levelID, taskNumber, flag));
-  return lists;
+  if (!record) return nullptr;
+  if (const std::string problem = listsProblem(*record, flag); !problem.empty())
+    Log::error(fmt::format("ButtonManager: level index {} record {} {}", game().levelID, taskNumber,
+                           problem));
+  return listsOf(record);
 }
 
 void ButtonManager::Enable() {

@@ -172,6 +172,9 @@ class ButtonManager final : public Component {
   // The current step, or null after logging which level or step is missing.
   Record* current();
 
+  // What the lookups and lists above would find missing, reported where the scene sets it.
+  void ValidateContent(Diagnostics& d) const;
+
   void OnCreated() override;
   void OnStarted() override;
   void OnDestroyed() override;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "actors/nav_mesh_test.h"
 #include "actors/player_manager.h"
@@ -106,7 +107,8 @@ void TaskManager::specificTasks::Reflect(Reflector<specificTasks>& r) {
 }
 
 void TaskManager::Reflect(Reflector<TaskManager>& r) {
-  r.field("player", &TaskManager::player)
+  r.check(&TaskManager::ValidateContent)
+      .field("player", &TaskManager::player)
       .field("NextPoint", &TaskManager::NextPoint)
       .field("noPoint", &TaskManager::noPoint)
       .field("cp", &TaskManager::cp)
@@ -163,6 +165,11 @@ T& carried(SceneObject& holder, std::string_view field) {
       fmt::format("'{}' ({}) carries no {}", holder.path(), field, T::Type().name));
 }
 
+// The rule of every list operation, shared by play and by --validate.
+std::string itemsProblem(const std::vector<TaskManager::EnablesAndDisbablesObjects>& items) {
+  return items.empty() ? "TaskManager.Items has no record" : "";
+}
+
 void placeAt(SceneObject& moved, const SceneObject& marker) {
   moved.transform().copyPose(marker.transform());
 }
@@ -186,13 +193,24 @@ std::string TaskManager::where() const {
 }
 
 TaskManager::EnablesAndDisbablesObjects* TaskManager::firstItems(const char* operation) {
-  if (!Items.empty()) return &Items.front();
+  const std::string problem = itemsProblem(Items);
+  if (problem.empty()) return &Items.front();
   // One report per zone: Enable and Disable usually run back to back.
   if (!itemsReported_)
-    Log::error(fmt::format("{}: TaskManager.Items has no record, so {}() switched nothing", where(),
-                           operation));
+    Log::error(fmt::format("{}: {}, so {}() switched nothing", where(), problem, operation));
   itemsReported_ = true;
   return nullptr;
+}
+
+void TaskManager::ValidateContent(Diagnostics& d) const {
+  const std::string problem = itemsProblem(Items);
+  if (problem.empty()) return;
+  for (const auto& [set, flag, operation] : {std::tuple{task.enbale, "enbale", "Enable"},
+                                             std::tuple{task.disbable, "disbable", "Disable"}}) {
+    if (!set) continue;
+    auto at = d.at(fmt::format(".task.{}", flag));
+    d.error(fmt::format("is set but {}, so {}() will switch nothing", problem, operation));
+  }
 }
 
 void TaskManager::Enable() {

@@ -146,6 +146,9 @@ class TaskManager final : public Component {
 
   void OnTriggerEnter(Collider& other) override;
 
+  // Flags that switch the Items lists while there are none, reported where the scene sets them.
+  void ValidateContent(Diagnostics& d) const;
+
  private:
   Routine conversation();
   Routine animationTask();

@@ -27,6 +27,21 @@ void Recorder::Reflect(Reflector<Recorder>& r) {
 }
 HS_DEFINE_COMPONENT(Recorder)
 
+// A chain of components of one type: describing it must not need its own description first.
+class SelfLinked final : public Component {
+  HS_COMPONENT(SelfLinked)
+ public:
+  Handle<SelfLinked> next;
+};
+void SelfLinked::Reflect(Reflector<SelfLinked>& r) {
+  r.field("next", &SelfLinked::next);
+}
+HS_DEFINE_COMPONENT(SelfLinked)
+
+TEST(Reflection, AComponentMayReferToItsOwnType) {
+  EXPECT_EQ(SelfLinked::Type().field("next")->typeName, "SelfLinked");
+}
+
 class LifecycleTest : public EngineTest {
  protected:
   LifecycleTest() { g_calls.clear(); }

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "keeper.h"
@@ -31,7 +33,9 @@ void registerTestTypes() {
 
 std::filesystem::path writeContent(const std::map<std::string, std::string>& files) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "hs_scene" /
+  // One folder per test and process: runs of the suite side by side must not share files.
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                    ("hs_scene_" + std::to_string(::getpid())) /
                                     (std::string(test->test_suite_name()) + "." + test->name());
   std::filesystem::remove_all(dir);
   for (const auto& [path, text] : files) {

@@ -74,6 +74,9 @@ struct TypeDescriptor {
   bool hasUpdate = false;
   bool hasLateUpdate = false;
   bool hasFixedStep = false;
+  // Checks of a whole component that no single field can make (a table one entry short),
+  // run once every field of a read is in place. Empty for most types.
+  std::function<void(const Component&, Diagnostics&)> validate;
 
   const FieldInfo* field(std::string_view fieldName) const;
   const OperationInfo* operation(std::string_view operationName) const;
@@ -90,6 +93,7 @@ template <class T>
 struct Reflector {
   std::vector<FieldInfo>* fields;
   std::vector<OperationInfo>* operations = nullptr;
+  std::function<void(const Component&, Diagnostics&)>* validate = nullptr;
 
   template <class F>
   Reflector& field(std::string name, F T::*member) {
@@ -132,6 +136,14 @@ struct Reflector {
   Reflector& op(std::string name, void (T::*method)());
   template <class A>
   Reflector& op(std::string name, void (T::*method)(A));
+
+  // The component's own content check, reported where its fields are.
+  Reflector& check(void (T::*method)(Diagnostics&) const) {
+    *validate = [method](const Component& c, Diagnostics& d) {
+      (static_cast<const T&>(c).*method)(d);
+    };
+    return *this;
+  }
 };
 
 // ---- codecs ---------------------------------------------------------------------------------
@@ -288,7 +300,8 @@ struct Codec<Handle<SceneObject>> {
 template <class C>
 requires std::is_base_of_v<Component, C>
 struct Codec<Handle<C>> {
-  static std::string typeName() { return C::Type().name; }
+  // Not C::Type(): a component may hold a handle to its own type while that type is described.
+  static std::string typeName() { return C::kTypeName; }
   static json write(const Handle<C>& h, const RefContext& refs) {
     return refs.write(h ? &h.get()->object() : nullptr);
   }
@@ -468,7 +481,7 @@ TypeDescriptor describeComponent(std::string name) {
   d.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   d.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   d.hasFixedStep = !std::is_same_v<decltype(&T::FixedStep), void (Component::*)()>;
-  Reflector<T> r{&d.fields, &d.operations};
+  Reflector<T> r{&d.fields, &d.operations, &d.validate};
   T::Reflect(r);
   return d;
 }
@@ -510,6 +523,7 @@ json dumpFields(const Component& c, const RefContext& refs);
 // Declares a component class's descriptor; define it in the .cpp with HS_DEFINE_COMPONENT.
 #define HS_COMPONENT(T)                               \
  public:                                              \
+  static constexpr const char* kTypeName = #T;        \
   static const ::hs::TypeDescriptor& Type();          \
   const ::hs::TypeDescriptor& type() const override { \
     return Type();                                    \

@@ -173,6 +173,7 @@ class Reading {
         applyFields(*w.component, *w.fields, w.ctx, w.display, "", false);
     }
     checkBindings();
+    checkContent();
   }
 
   // Copies the errors found into `out`, each once: a prefab used many times reports once.
@@ -511,6 +512,7 @@ class Reading {
     auto o = diag_.at(display);
     auto w = diag_.at(where);
     auto t = diag_.at(c.type().name);
+    const size_t errorsBefore = diag_.errors().size();
     for (const auto& [key, value] : fields.items()) {
       auto k = diag_.at("." + key);
       if (enabledToo && key == "enabled") {
@@ -527,6 +529,7 @@ class Reading {
       }
       field->read(json(value), fieldOwner(c), refs, diag_);
     }
+    if (diag_.errors().size() > errorsBefore) misread_.insert(&c);
   }
 
   void applyOverrides(SceneObject& instance, const ojson& overrides, const Ctx& ctx,
@@ -597,6 +600,19 @@ class Reading {
     }
   }
 
+  // Each type's own check of what was read, in the scope its field errors would have. A
+  // component with a field that did not read is left out: its own errors say what is wrong.
+  void checkContent() {
+    for (const Made& m : made_) {
+      const TypeDescriptor& type = m.component->type();
+      if (!type.validate || misread_.count(m.component)) continue;
+      auto f = diag_.at(m.file);
+      auto o = diag_.at(m.display);
+      auto t = diag_.at(type.name);
+      type.validate(*m.component, diag_);
+    }
+  }
+
   fs::path contentDir_;
   Scene& into_;
   Diagnostics diag_;
@@ -604,6 +620,7 @@ class Reading {
   std::vector<std::string> open_;  // files being read, outermost first: cycles show here
   std::vector<Work> work_;
   std::vector<Made> made_;
+  std::set<const Component*> misread_;
   std::vector<SceneObject*> roots_;
 };
 
