@@ -17,6 +17,7 @@
 #include "game/win_camera.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/utf8.h"
 #include "platform/input/input.h"
 #include "platform/input/walk_input.h"
 #include "platform/minimap/minimap.h"
@@ -65,14 +66,6 @@ SettingsStore& saved() {
 }
 void setTimeScale(float scale) {
   Engine::current().time().setTimeScale(scale);
-}
-
-// Bytes in the UTF-8 sequence that starts with `lead`; a stray byte counts as one character.
-size_t utf8Length(unsigned char lead) {
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
 }
 
 }  // namespace
@@ -220,8 +213,7 @@ Routine GameManager::instructionRoutine() {
   co_await WaitSeconds{1.f};
   const std::string statement = levelManager->levelStatement;
   for (size_t at = 0; at < statement.size();) {
-    const size_t length =
-        std::min(utf8Length(static_cast<unsigned char>(statement[at])), statement.size() - at);
+    const size_t length = utf8CharacterLength(statement, at);
     StatementText->text.append(statement, at, length);
     at += length;
     co_await WaitSeconds{0.05f};
@@ -363,11 +355,8 @@ void GameManager::ShowSetting() {
   setTimeScale(0.f);
 }
 
-void GameManager::HideSetting() {
-  if (AdManagement* a = ads()) a->HideSettingBanner();
-  PopupCanvas->object().setActive(false);
-  Setting->setActive(false);
-  setTimeScale(1.f);
+// The in-play interface and the coin bar as they were when a pause or settings panel opened.
+void GameManager::restoreInterfaceAndCoins() {
   if (saved().getInt("MapOff", 0) != 0) {
     for (const auto& element : PlayModeGUI) element->setActive(true);
   } else {
@@ -377,6 +366,14 @@ void GameManager::HideSetting() {
     coins().HideCoins();
   else
     coins().ShowCoins();
+}
+
+void GameManager::HideSetting() {
+  if (AdManagement* a = ads()) a->HideSettingBanner();
+  PopupCanvas->object().setActive(false);
+  Setting->setActive(false);
+  setTimeScale(1.f);
+  restoreInterfaceAndCoins();
 }
 
 void GameManager::PauseMenu() {
@@ -403,15 +400,7 @@ void GameManager::PauseMenu() {
 
 void GameManager::Resume() {
   if (AdManagement* a = ads()) a->HideSettingBanner();
-  if (saved().getInt("MapOff", 0) != 0) {
-    for (const auto& element : PlayModeGUI) element->setActive(true);
-  } else {
-    GuiOn();
-  }
-  if (saved().getInt("CoinsOff", 0) != 0)
-    coins().HideCoins();
-  else
-    coins().ShowCoins();
+  restoreInterfaceAndCoins();
   if (!player->activeSelf()) {
     // In the car: the car controls come back, not the joystick.
     CarControlCanvas->setEnabled(saved().getInt("CarControlOff", 0) == 0);

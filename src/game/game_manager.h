@@ -116,6 +116,7 @@ class GameManager final : public Component {
   Routine failSequence();
   void closingShot();
   void saveProgressAndCoins();
+  void restoreInterfaceAndCoins();
   Minimap& minimap();
   void openAfterAdBreak(std::function<void()> onComplete);
 };
