@@ -24,16 +24,6 @@ std::string inQuotes(std::string_view text) {
   return fmt::format("'{}'", text);
 }
 
-std::string jsonTypeName(const json& value) {
-  if (value.is_null()) return "null";
-  if (value.is_boolean()) return "bool";
-  if (value.is_number_integer()) return "int";
-  if (value.is_number()) return "float";
-  if (value.is_string()) return "string";
-  if (value.is_array()) return "array";
-  return "object";
-}
-
 const json& need(const json& r, const char* key) {
   auto it = r.find(key);
   if (it == r.end()) throw Refusal{std::string("missing \"") + key + "\""};
@@ -42,7 +32,7 @@ const json& need(const json& r, const char* key) {
 
 [[noreturn]] void mistyped(const char* key, const char* expected, const json& value) {
   throw Refusal{std::string("\"") + key + "\" must be " + expected + ", not " +
-                jsonTypeName(value)};
+                describeJsonType(value)};
 }
 
 std::string needString(const json& r, const char* key) {
@@ -173,7 +163,7 @@ json Driver::handle(const json& request) {
   json reply;
   try {
     if (!request.is_object())
-      throw Refusal{"a request is one JSON object, not " + jsonTypeName(request)};
+      throw Refusal{"a request is one JSON object, not " + describeJsonType(request)};
     reply = dispatch(needString(request, "cmd"), request);
     reply["ok"] = true;
   } catch (const Refusal& r) {

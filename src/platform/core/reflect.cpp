@@ -22,8 +22,6 @@ std::string_view toString(ArgKind kind) {
   return "no";
 }
 
-namespace {
-
 std::string describeJsonType(const json& value) {
   if (value.is_null()) return "null";
   if (value.is_boolean()) return "bool";
@@ -33,8 +31,6 @@ std::string describeJsonType(const json& value) {
   if (value.is_array()) return "array";
   return "object";
 }
-
-}  // namespace
 
 const RefContext& noRefs() {
   struct NoRefs final : RefContext {

@@ -148,6 +148,9 @@ struct Reflector {
 
 // ---- codecs ---------------------------------------------------------------------------------
 
+// "null", "bool", "int", "float", "string", "array" or "object", as errors name what they found.
+std::string describeJsonType(const json& value);
+
 bool expectType(bool ok, const json& value, std::string_view expected, Diagnostics& d);
 
 template <class T>
