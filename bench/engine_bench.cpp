@@ -10,8 +10,8 @@
 #include "alloc_counter.h"
 #include "harness.h"
 #include "platform/core/engine.h"
-#include "platform/platform_types.h"
 #include "platform/core/reflect.h"
+#include "platform/platform_types.h"
 
 namespace hs::bench {
 namespace {
@@ -60,17 +60,6 @@ class OneWait final : public Component {
 void OneWait::Reflect(Reflector<OneWait>&) {}
 HS_DEFINE_COMPONENT(OneWait)
 
-bool load(Engine& engine, const std::function<void(Scene&)>& build) {
-  Diagnostics diag;
-  return engine.loadSceneNow(
-      "Bench",
-      [&](Scene& s, Diagnostics&) {
-        build(s);
-        return true;
-      },
-      diag);
-}
-
 // The measured frames of a run, after the warm-up: their count and their allocations, taken
 // before the counters (which allocate) are written.
 class Measured {
@@ -100,7 +89,7 @@ class Measured {
 void idle(benchmark::State& state) {
   Engine engine;
   installPlatformServices(engine);  // the empty physics world's step is part of the idle frame
-  if (!load(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
+  if (!loadScene(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
   Measured m(engine);
   m.run(state);
   m.report(state);
@@ -109,7 +98,7 @@ void idle(benchmark::State& state) {
 void dispatch(benchmark::State& state) {
   Engine engine;
   std::vector<Spinner*> spinners;
-  const bool loaded = load(engine, [&](Scene& s) {
+  const bool loaded = loadScene(engine, [&](Scene& s) {
     SceneObject& root = s.createObject("Spinners");
     spinners.reserve(kDispatchObjects);
     for (int i = 0; i < kDispatchObjects; ++i) {
@@ -130,7 +119,7 @@ void dispatch(benchmark::State& state) {
 void routines(benchmark::State& state) {
   Engine engine;
   std::vector<Ticker*> tickers;
-  const bool loaded = load(engine, [&](Scene& s) {
+  const bool loaded = loadScene(engine, [&](Scene& s) {
     for (int i = 0; i < kRoutineObjects; ++i)
       tickers.push_back(&s.createObject(fmt::format("Ticker {}", i)).addComponent<Ticker>());
   });
@@ -151,7 +140,7 @@ void routines(benchmark::State& state) {
 int64_t allocationsPerRoutine() {
   Engine engine;
   OneWait* c = nullptr;
-  if (!load(engine, [&](Scene& s) { c = &s.createObject("Once").addComponent<OneWait>(); }))
+  if (!loadScene(engine, [&](Scene& s) { c = &s.createObject("Once").addComponent<OneWait>(); }))
     return -1;
   stepFrames(engine, 2);
   auto runOne = [&] {
@@ -185,13 +174,8 @@ int main(int argc, char** argv) {
   addWorkload("dispatch", g_frames.measured, dispatch);
   addWorkload("routines", g_frames.measured, routines);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  bool ok = reporter.failures().empty();
-  for (const std::string& f : reporter.failures()) fmt::print("FAILED {}\n", f);
+  bool ok = runWorkloads(argc, argv, reporter);
   const std::string note = runNote(g_frames);
   const double frames = g_frames.measured;
   std::string mismatch;

@@ -35,6 +35,25 @@ benchmark::internal::Benchmark* addWorkload(const std::string& name, int iterati
       ->Unit(benchmark::kMicrosecond);
 }
 
+bool loadScene(Engine& engine, const std::function<void(Scene&)>& build) {
+  Diagnostics diag;
+  return engine.loadSceneNow(
+      "Bench",
+      [&](Scene& s, Diagnostics&) {
+        build(s);
+        return true;
+      },
+      diag);
+}
+
+bool runWorkloads(int& argc, char** argv, SummaryReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const std::string& f : reporter.failures()) fmt::print("FAILED {}\n", f);
+  return reporter.failures().empty();
+}
+
 void stepFrames(Engine& engine, int frames) {
   for (int i = 0; i < frames; ++i) engine.step(Engine::kFrameTime);
 }

@@ -13,7 +13,8 @@
 
 namespace hs {
 class Engine;
-}
+class Scene;
+}  // namespace hs
 
 namespace hs::bench {
 
@@ -31,6 +32,9 @@ FrameCounts takeFrameFlags(int& argc, char** argv);
 // Registers `fn` to run `kRuns` times, each timing `iterations` iterations of its loop.
 benchmark::internal::Benchmark* addWorkload(const std::string& name, int iterations,
                                             std::function<void(benchmark::State&)> fn);
+
+// Makes the scene `build` fills in the engine's current scene; false if it did not load.
+bool loadScene(Engine& engine, const std::function<void(Scene&)>& build);
 
 // Headless frames at the fixed frame time: one fixed step each.
 void stepFrames(Engine& engine, int frames);
@@ -56,6 +60,10 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
   std::map<std::string, std::vector<RunFigures>> runs_;
   std::vector<std::string> failures_;
 };
+
+// Runs every registered workload into `reporter` and prints any failure. False if a workload
+// failed or the arguments were not understood.
+bool runWorkloads(int& argc, char** argv, SummaryReporter& reporter);
 
 struct Spread {
   double min = 0, median = 0, max = 0;

@@ -185,13 +185,8 @@ int main(int argc, char** argv) {
   addWorkload("navmesh cold", 1, buildCold);
   addWorkload("navmesh warm", 1, buildWarm);
   addWorkload("walking agents", g_frames.measured, walkingFrame);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  bool ok = reporter.failures().empty();
-  for (const std::string& f : reporter.failures()) fmt::print("FAILED {}\n", f);
+  bool ok = runWorkloads(argc, argv, reporter);
   if (const auto& runs = reporter.runs("navmesh cold"); !runs.empty())
     fmt::print("navmesh build, cold: house in {} ms (min/median/max of {} runs); polygons={}\n",
                figures(timeSpread(runs, 1e-3)), kRuns, runs[0].counters.at("polygons"));

@@ -114,13 +114,8 @@ int main(int argc, char** argv) {
 
   addWorkload("scene load", 1, sceneLoad);
   addWorkload("scene frame", g_frames.measured, sceneFrame);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  bool ok = reporter.failures().empty();
-  for (const std::string& f : reporter.failures()) fmt::print("FAILED {}\n", f);
+  bool ok = runWorkloads(argc, argv, reporter);
   if (const auto& runs = reporter.runs("scene load"); !runs.empty()) {
     const Spread t = timeSpread(runs, 1e-3);
     fmt::print(

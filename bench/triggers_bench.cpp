@@ -52,22 +52,11 @@ class Shuttle final : public Component {
 void Shuttle::Reflect(Reflector<Shuttle>&) {}
 HS_DEFINE_COMPONENT(Shuttle)
 
-bool load(Engine& engine, const std::function<void(Scene&)>& build) {
-  Diagnostics diag;
-  return engine.loadSceneNow(
-      "Bench",
-      [&](Scene& s, Diagnostics&) {
-        build(s);
-        return true;
-      },
-      diag);
-}
-
 void triggers(benchmark::State& state) {
   Engine engine;
   PhysicsWorld::install(engine).setGravity({0, 0, 0});
   std::vector<TriggerCounter*> counters;
-  const bool loaded = load(engine, [&](Scene& s) {
+  const bool loaded = loadScene(engine, [&](Scene& s) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kColumns; ++c) {
         SceneObject& o = s.createObject(fmt::format("Trigger {} {}", r, c));
@@ -104,7 +93,7 @@ void triggers(benchmark::State& state) {
 void idleWithPhysics(benchmark::State& state) {
   Engine engine;
   PhysicsWorld::install(engine);
-  if (!load(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
+  if (!loadScene(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
   stepFrames(engine, g_frames.warmup);
   timedFrames(state, engine);
   Log::drain();
@@ -121,13 +110,8 @@ int main(int argc, char** argv) {
 
   addWorkload("triggers", g_frames.measured, triggers);
   addWorkload("idle with physics", g_frames.measured, idleWithPhysics);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  bool ok = reporter.failures().empty();
-  for (const std::string& f : reporter.failures()) fmt::print("FAILED {}\n", f);
+  bool ok = runWorkloads(argc, argv, reporter);
   const std::string note = runNote(g_frames);
   const double expected = kExpectedEnters * g_frames.measured / 600.0;
   if (const auto& runs = reporter.runs("triggers"); !runs.empty()) {
