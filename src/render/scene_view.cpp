@@ -104,12 +104,86 @@ void SceneCollector::warnOnce(const std::string& text) {
   if (warned_.insert(text).second) Log::warning(text);
 }
 
-Pose SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position, float dt,
-                            double time) {
-  auto [entry, fresh] = walkers_.try_emplace(key(object));
+namespace {
+
+constexpr float kBlendSeconds = 0.2f, kDoorSeconds = 0.7f;
+
+float smooth(float t) {
+  t = std::clamp(t, 0.f, 1.f);
+  return t * t * (3.f - 2.f * t);
+}
+
+// The current state and the names of the true bool parameters of an animator.
+std::pair<std::string, std::vector<std::string>> animationOf(const Component& animation) {
+  std::vector<std::string> on;
+  const json parameters = fieldOf(animation, "parameters");
+  if (parameters.is_array())
+    for (const json& p : parameters)
+      if (p.is_object() && p.value("value", false) && p.value("name", json()).is_string())
+        on.push_back(p["name"].get<std::string>());
+  return {stringField(animation, "state"), std::move(on)};
+}
+
+const Component* animatorWithin(const SceneObject& object) {
+  if (const Component* a = enabledNamed(object, "AnimationController")) return a;
+  for (const Transform* child : object.transform().children())
+    if (const Component* a = animatorWithin(child->object())) return a;
+  return nullptr;
+}
+
+bool contains(std::string_view text, std::string_view word) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return lower.find(word) != std::string::npos;
+}
+
+// A car's doors stand open while its animator's "open" is true and "close" is not; an animator
+// without an "open" parameter says so by its state.
+bool doorsWanted(const SceneObject& car) {
+  const Component* animation = animatorWithin(car);
+  if (!animation) return false;
+  bool declared = false, open = false, close = false;
+  const json parameters = fieldOf(*animation, "parameters");
+  if (parameters.is_array())
+    for (const json& p : parameters) {
+      if (!p.is_object() || !p.value("name", json()).is_string()) continue;
+      const std::string name = p["name"].get<std::string>();
+      const bool on = p.value("value", false);
+      if (name == "open") declared = true, open = on;
+      if (name == "close") close = on;
+    }
+  if (!declared) {
+    const std::string state = stringField(*animation, "state");
+    return contains(state, "open") && !contains(state, "close");
+  }
+  return open && !close;
+}
+
+}  // namespace
+
+float SceneCollector::doorsOf(const SceneObject& car, double time, bool animate) {
+  auto [entry, fresh] = walkers_.try_emplace(key(car));
   Walker& w = entry->second;
-  if (fresh) w.last = position;
   w.frame = frame_;
+  const float wanted = doorsWanted(car) ? 1.f : 0.f;
+  if (fresh) w.doors = wanted;
+  float doors = w.doors;
+  const float step = static_cast<float>(time - w.seen) / kDoorSeconds;
+  if (step > 0.f) doors += std::clamp(wanted - doors, -step, step);
+  if (animate) w.doors = doors, w.seen = time;
+  return smooth(doors);
+}
+
+Rig SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position, float dt,
+                           double time, bool animate) {
+  auto [entry, fresh] = walkers_.try_emplace(key(object));
+  Walker& stored = entry->second;
+  stored.frame = frame_;
+  // A drawing between frames (animate false) changes nothing it remembers.
+  Walker scratch = stored;
+  Walker& w = animate ? stored : scratch;
+  if (fresh) w.last = position;
   const glm::vec2 moved{position.x - w.last.x, position.z - w.last.z};
   const float distance = dt > 0.f ? glm::length(moved) : 0.f;
   if (dt > 0.f) w.last = position;
@@ -119,27 +193,27 @@ Pose SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position
     w.speed += (measured - w.speed) * std::min(1.f, dt * 10.f);
   }
 
+  PoseChoice choice;
+  if (const Component* animation = enabledNamed(object, "AnimationController")) {
+    auto [state, on] = animationOf(*animation);
+    choice = choosePose(state, on);
+    for (const std::string& name : choice.unknown)
+      warnOnce(fmt::format("character '{}': no pose for animation '{}'; drawn by its pace",
+                           object.path(), name));
+  }
   Pose pose;
   pose.time = static_cast<float>(time);
-  std::string state;
-  if (const Component* animation = enabledNamed(object, "AnimationController")) {
-    state = stringField(*animation, "state");
-    const json parameters = fieldOf(*animation, "parameters");
-    if (parameters.is_array())
-      for (const json& p : parameters)
-        if (p.is_object() && p.value("value", false)) {
-          const std::string name = p.value("name", "");
-          if (name == "sit" || name == "run" || (name == "walk" && state.empty())) state = name;
-        }
+  pose.kind = choice.kind;
+  pose.carry = choice.carry;
+  const bool locomotion =
+      pose.kind == PoseKind::Idle || pose.kind == PoseKind::Walk || pose.kind == PoseKind::Run;
+  if (locomotion) {
+    // Speed can only quicken what the animator says.
+    if (pose.kind == PoseKind::Run || w.speed > 3.2f)
+      pose.kind = PoseKind::Run;
+    else if (pose.kind == PoseKind::Walk || w.speed > 0.3f)
+      pose.kind = PoseKind::Walk;
   }
-  std::transform(state.begin(), state.end(), state.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  if (state.find("sit") != std::string::npos)
-    pose.kind = PoseKind::Sit;
-  else if (state.find("run") != std::string::npos || w.speed > 3.2f)
-    pose.kind = PoseKind::Run;
-  else if (state.find("walk") != std::string::npos || w.speed > 0.3f)
-    pose.kind = PoseKind::Walk;
 
   if (pose.kind == PoseKind::Walk || pose.kind == PoseKind::Run) {
     // The stride follows the ground covered; a walk on the spot still steps.
@@ -149,7 +223,30 @@ Pose SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position
                         2.f * std::numbers::pi_v<float>);
   }
   pose.phase = w.phase;
-  return pose;
+
+  const Rig target = rigFor(pose);
+  if (fresh) {
+    w.kind = pose.kind;
+    w.carry = pose.carry;
+  } else if (pose.kind != w.kind || pose.carry != w.carry) {
+    // From the figure as last drawn, starting when it was: a change found only now has been
+    // under way since then.
+    w.from = w.shown;
+    w.blendStart = w.seen;
+    w.kind = pose.kind;
+    w.carry = pose.carry;
+  }
+  Rig drawn = target;
+  if (w.blendStart >= 0.0) {
+    const float t = static_cast<float>(time - w.blendStart) / kBlendSeconds;
+    if (t < 1.f)
+      drawn = blend(w.from, target, smooth(t));
+    else
+      w.blendStart = -1.0;
+  }
+  w.shown = drawn;
+  w.seen = time;
+  return drawn;
 }
 
 void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
@@ -210,7 +307,7 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
 
       const bool figureChild = insideFigure(object);
       if (!figureChild && componentNamed(object, "CarController")) {
-        addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f});
+        addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
         continue;
       }
       if (!figureChild && isCharacter(object)) {
@@ -230,7 +327,7 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
           if (tint.is_array() && tint.size() == 4 && tint != json::array({1.0, 1.0, 1.0, 1.0}))
             look.top = {tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(), 1.f};
         }
-        addFigure(out, root, height, look, poseOf(object, position, dt, time));
+        addFigure(out, root, height, look, poseOf(object, position, dt, time, animate));
         continue;
       }
       if (!figureChild) addColliders(object, world, out);

@@ -44,8 +44,17 @@ class SceneCollector {
     float phase = 0.f;
     float speed = 0.f;
     uint64_t frame = 0;
+    double seen = 0.0;  // unscaled time of the last drawing
+    // A change of pose blends from the figure as last drawn.
+    PoseKind kind = PoseKind::Idle;
+    CarryKind carry = CarryKind::None;
+    Rig shown, from;
+    double blendStart = -1.0;
+    float doors = 0.f;  // a car's, 0 shut to 1 open
   };
-  Pose poseOf(const SceneObject& object, const glm::vec3& position, float dt, double time);
+  Rig poseOf(const SceneObject& object, const glm::vec3& position, float dt, double time,
+             bool animate);
+  float doorsOf(const SceneObject& car, double time, bool animate);
   void warnOnce(const std::string& text);
 
   std::unordered_map<uint64_t, Walker> walkers_;

@@ -180,6 +180,7 @@ TEST_F(SceneViewTest, CharactersAreFiguresPosedByTheirAnimationState) {
   EXPECT_NEAR(topOf(standing), 1.6f, 0.15f);  // a figure 1.7 m tall
 
   engine.find("Mom")->getComponent<AnimationController>()->Play("sit");
+  stepSeconds(0.5);  // a new pose is blended into, not snapped to
   collector.collect(engine, sitting);
   EXPECT_EQ(sitting.instanceCount(), standing.instanceCount());
   EXPECT_LT(topOf(sitting), topOf(standing) - 0.3f);
