@@ -188,7 +188,7 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
     const float sign = side ? -1.f : 1.f;
     const Rig::Leg& leg = r.legs[side];
     const glm::mat4 thigh = swung(hips, {sign * 0.06f * h, 0, 0}, leg.thigh, sign * leg.spread);
-    limb(out, thigh, thighLength, legRadius, look.bottom);
+    limb(out, thigh, thighLength, legRadius, look.skirt ? look.skin : look.bottom);
     const glm::mat4 shin = swung(thigh, {0, -thighLength, 0}, -leg.knee);
     limb(out, shin, shinLength, legRadius * 0.9f, look.skirt ? look.skin : look.bottom);
     out.add(BaseShape::Box,
@@ -207,12 +207,15 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
                      {torsoWidth * (look.feminine ? 0.84f : 0.92f), 0.3f * torsoHeight,
                       torsoDepth * 0.94f}),
           look.top);
-  if (look.skirt)
+  if (look.skirt) {
+    // Shorter as the thighs come up, so that a seated skirt does not reach through the seat.
+    const float raised = std::max(r.legs[0].thigh, r.legs[1].thigh);
+    const float length = 0.22f * h * std::clamp(std::cos(raised), 0.35f, 1.f);
     out.add(BaseShape::Cylinder,
-            glm::scale(glm::translate(body, {0, -0.08f * h, 0}),
-                       {torsoWidth * 1.2f, 0.2f * h, torsoDepth * 1.7f}),
+            glm::scale(glm::translate(body, {0, 0.02f * h - 0.5f * length, 0}),
+                       {torsoWidth * 1.2f, length, torsoDepth * 1.7f}),
             look.top);
-  else
+  } else
     out.add(BaseShape::Box,
             glm::scale(glm::translate(body, {0, 0.02f * h, 0}),
                        {torsoWidth * 0.96f, 0.06f * h, torsoDepth * 1.04f}),
@@ -320,7 +323,11 @@ void addCar(DrawList& out, const glm::mat4& root, const glm::vec4& paint, float 
       out.add(BaseShape::Box, glm::scale(glm::translate(door, at), size), color);
     };
     part({sign * 0.025f, 0.6f, -0.55f}, {0.05f, 0.56f, 1.1f}, paint);
-    part({sign * -0.07f, 1.13f, -0.5f}, {0.03f, 0.4f, 0.9f}, glass);
+    // The window in its frame, joined to the panel by a sill.
+    part({sign * -0.07f, 1.12f, -0.52f}, {0.03f, 0.44f, 0.92f}, glass);
+    part({sign * -0.02f, 0.9f, -0.55f}, {0.11f, 0.04f, 1.1f}, paint);
+    part({sign * -0.07f, 1.12f, -1.03f}, {0.04f, 0.46f, 0.06f}, paint);
+    part({sign * -0.07f, 1.35f, -0.52f}, {0.04f, 0.04f, 1.f}, paint);
     part({sign * 0.055f, 0.8f, -0.95f}, {0.03f, 0.04f, 0.14f}, rgb(0.3f, 0.3f, 0.32f));
     if (open > 0.02f)
       box({sign * 0.905f, 0.72f, 0.3f}, {0.01f, 0.32f, 1.f}, rgb(0.2f, 0.19f, 0.2f));
