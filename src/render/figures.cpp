@@ -265,9 +265,9 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
           look.hair);
   if (look.longHair) {
     // Down the back to the shoulders, and a lock at each side of the face.
-    out.add(BaseShape::Box,
-            glm::scale(glm::translate(headFrame, {0, -0.42f * head, -0.28f * head}),
-                       {head * 0.9f, head * 1.15f, head * 0.38f}),
+    out.add(BaseShape::Sphere,
+            glm::scale(glm::translate(headFrame, {0, -0.45f * head, -0.3f * head}),
+                       {head * 0.98f, head * 1.6f, head * 0.5f}),
             look.hair);
     for (float sign : {-1.f, 1.f})
       out.add(

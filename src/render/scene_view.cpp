@@ -225,6 +225,7 @@ Rig SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position,
   pose.phase = w.phase;
 
   const Rig target = rigFor(pose);
+  if (time < w.seen) w.blendStart = -1.0;  // a clock set back: nothing to blend from
   if (fresh) {
     w.kind = pose.kind;
     w.carry = pose.carry;
