@@ -197,9 +197,11 @@ Rig SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position,
   if (const Component* animation = enabledNamed(object, "AnimationController")) {
     auto [state, on] = animationOf(*animation);
     choice = choosePose(state, on);
+    // Once per name, however many characters play it.
     for (const std::string& name : choice.unknown)
-      warnOnce(fmt::format("character '{}': no pose for animation '{}'; drawn by its pace",
-                           object.path(), name));
+      if (warned_.insert("pose " + name).second)
+        Log::warning(fmt::format("character '{}': no pose for animation '{}'; drawn by its pace",
+                                 object.path(), name));
   }
   Pose pose;
   pose.time = static_cast<float>(time);

@@ -27,8 +27,9 @@ struct CameraView {
 CameraView findCamera(Engine& engine, float aspect);
 
 // Turns the scene into instances: shapes of MeshRenderers, cars, characters as posed figures,
-// and the solid colliders of everything else in a neutral colour. Characters keep a little
-// memory from frame to frame (their stride) by entity id, never by pointer.
+// and the solid colliders of everything else in a neutral colour. Characters and cars keep a
+// little memory from frame to frame (a stride, the pose being blended from, how far the doors
+// stand open) by entity id, never by pointer.
 class SceneCollector {
  public:
   // `animate` false draws the same moment again (a screenshot between frames): no stride moves.

@@ -190,6 +190,8 @@ TEST_F(FigureSceneTest, ANewPoseIsBlendedIntoNotSnappedTo) {
 TEST_F(FigureSceneTest, UnknownAnimationNamesAreWarnedAboutOnce) {
   AnimationController& person = addPerson("Neighbour");
   person.Play("flourish");
+  AnimationController& twin = scene().createObject("Twin").addComponent<AnimationController>();
+  twin.Play("flourish");
   Log::drain();
   for (int i = 0; i < 3; ++i) frame();
   const auto lines = Log::drain();
