@@ -150,7 +150,10 @@ bool doorsWanted(const SceneObject& car) {
       if (!p.is_object() || !p.value("name", json()).is_string()) continue;
       const std::string name = p["name"].get<std::string>();
       const bool on = p.value("value", false);
-      if (name == "open") declared = true, open = on;
+      if (name == "open") {
+        declared = true;
+        open = on;
+      }
       if (name == "close") close = on;
     }
   if (!declared) {
@@ -171,7 +174,10 @@ float SceneCollector::doorsOf(const SceneObject& car, double time, bool animate)
   float doors = w.doors;
   const float step = static_cast<float>(time - w.seen) / kDoorSeconds;
   if (step > 0.f) doors += std::clamp(wanted - doors, -step, step);
-  if (animate) w.doors = doors, w.seen = time;
+  if (animate) {
+    w.doors = doors;
+    w.seen = time;
+  }
   return smooth(doors);
 }
 
