@@ -215,11 +215,11 @@ void action(Rig& r, PoseKind kind, float t) {
     case PoseKind::Yoga: {
       // Standing on one leg, palms together above the head, slowly settling.
       const float drift = 0.02f * std::sin(kTau * t / 5.f);
-      r.legs[1] = {0.55f, 0.75f, 2.1f};
+      r.legs[1] = {0.15f, 0.9f, 2.3f, 0.5f * kPi};  // a sole against the other knee
       r.legs[0] = {0.f, 0.02f, 0.f};
       r.sway = 0.03f + drift;
       r.roll = -0.04f - drift;
-      for (auto& arm : r.arms) arm = reach({-kShoulderX + 0.04f, 0.33f, 0.03f});
+      for (auto& arm : r.arms) arm = reach({-kShoulderX + 0.032f, 0.33f, 0.03f});
       r.hipY = standing(r.legs[0]);
       break;
     }
@@ -397,9 +397,9 @@ Rig blend(const Rig& a, const Rig& b, float t) {
   r.tray = mix(a.tray, b.tray);
   r.cart = mix(a.cart, b.cart);
   for (int side = 0; side < 2; ++side) {
-    r.legs[side] = {mix(a.legs[side].thigh, b.legs[side].thigh),
-                    mix(a.legs[side].spread, b.legs[side].spread),
-                    mix(a.legs[side].knee, b.legs[side].knee)};
+    r.legs[side] = {
+        mix(a.legs[side].thigh, b.legs[side].thigh), mix(a.legs[side].spread, b.legs[side].spread),
+        mix(a.legs[side].knee, b.legs[side].knee), mix(a.legs[side].turn, b.legs[side].turn)};
     r.arms[side] = {mix(a.arms[side].forward, b.arms[side].forward),
                     mix(a.arms[side].out, b.arms[side].out),
                     mix(a.arms[side].elbow, b.arms[side].elbow)};

@@ -187,7 +187,9 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
   for (int side = 0; side < 2; ++side) {
     const float sign = side ? -1.f : 1.f;
     const Rig::Leg& leg = r.legs[side];
-    const glm::mat4 thigh = swung(hips, {sign * 0.06f * h, 0, 0}, leg.thigh, sign * leg.spread);
+    const glm::mat4 thigh =
+        glm::rotate(swung(hips, {sign * 0.06f * h, 0, 0}, leg.thigh, sign * leg.spread),
+                    sign * leg.turn, {0, 1, 0});
     limb(out, thigh, thighLength, legRadius, look.skirt ? look.skin : look.bottom);
     const glm::mat4 shin = swung(thigh, {0, -thighLength, 0}, -leg.knee);
     limb(out, shin, shinLength, legRadius * 0.9f, look.skirt ? look.skin : look.bottom);

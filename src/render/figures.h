@@ -67,6 +67,7 @@ struct Rig {
     float thigh = 0.f;   // forward swing
     float spread = 0.f;  // outward swing
     float knee = 0.f;    // backward bend of the shin
+    float turn = 0.f;    // the thigh turned outward about itself, so the knee bends inward
   };
   struct Arm {
     float forward = 0.f;  // swing of the upper arm to the front (pi: straight up)
