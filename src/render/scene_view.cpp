@@ -261,7 +261,8 @@ Rig SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position,
 void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
   if (animate) ++frame_;
   const float dt = animate ? engine.time().deltaTime() : 0.f;
-  const double time = engine.time().unscaledTime();
+  // Scaled time: a paused game holds every figure still, as it holds the game.
+  const double time = engine.time().time();
   if (ground)
     out.add(BaseShape::Plane,
             glm::scale(glm::translate(glm::mat4(1.f), {0, -0.02f, 0}), {800.f, 1.f, 800.f}),
