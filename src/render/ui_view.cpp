@@ -80,6 +80,14 @@ UiLayout layoutInterface(Engine& engine, glm::vec2 window) {
   return layout;
 }
 
+UiBox fitAspect(UiBox box, glm::vec2 picture) {
+  const glm::vec2 size = box.size();
+  if (picture.x <= 0.f || picture.y <= 0.f || size.x <= 0.f || size.y <= 0.f) return box;
+  const float scale = std::min(size.x / picture.x, size.y / picture.y);
+  const glm::vec2 fitted = picture * scale, centre = box.min + 0.5f * size;
+  return {centre - 0.5f * fitted, centre + 0.5f * fitted};
+}
+
 Component* widgetAt(const UiLayout& layout, glm::vec2 point) {
   for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
     if (!(it->image || it->widget) || !it->box.contains(point)) continue;

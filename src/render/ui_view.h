@@ -40,6 +40,10 @@ struct UiLayout {
   std::vector<UiElement> elements;
 };
 
+// The largest rectangle of `picture`'s proportions that fits in `box`, centred in it: how an
+// image that keeps its sprite's aspect is drawn. A picture without a size fills the box.
+UiBox fitAspect(UiBox box, glm::vec2 picture);
+
 // Lays out every enabled canvas of the loaded scenes, lowest sorting order first (scene order
 // among equals), each element after its parent. UiRect anchors are fractions of the parent
 // with y up; offsets are reference pixels, scaled so that the reference resolution fits the
