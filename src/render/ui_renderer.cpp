@@ -253,14 +253,8 @@ void UiRenderer::slider(const UiElement& e, float t, bool held, bool disabled) {
 }
 
 void UiRenderer::knob(const UiElement& e, UiBox base, glm::vec2 offset, TextureCache& textures) {
-  // The stick reads full travel at its rectangle's edge; the knob stops at the base's rim.
-  const glm::vec2 size = base.size();
-  const float radius = 0.22f * std::min(size.x, size.y);
-  const glm::vec2 reach = 0.5f * size - radius;
-  const glm::vec2 at = 0.5f * (base.min + base.max) +
-                       glm::clamp(offset, glm::vec2(-1.f), glm::vec2(1.f)) * reach *
-                           glm::vec2(1.f, -1.f);  // stick y is up, window rows grow down
-  const UiBox box{at - radius, at + radius};
+  const UiBox box = joystickKnob(base, offset);
+  const float radius = 0.5f * box.size().x;
   if (const GLuint sprite = textures.get("sprites/hud/joystick_knob"))
     rect(box, kWhite, radius, 0.f, sprite);
   else

@@ -88,6 +88,16 @@ UiBox fitAspect(UiBox box, glm::vec2 picture) {
   return {centre - 0.5f * fitted, centre + 0.5f * fitted};
 }
 
+UiBox joystickKnob(UiBox base, glm::vec2 value) {
+  const glm::vec2 size = base.size();
+  const float radius = 0.22f * std::min(size.x, size.y);
+  const glm::vec2 reach = glm::max(0.5f * size - radius, glm::vec2(0.f));
+  // Window rows grow downwards.
+  const glm::vec2 offset = glm::clamp(value, glm::vec2(-1.f), glm::vec2(1.f)) * glm::vec2(1, -1);
+  const glm::vec2 at = base.min + 0.5f * size + offset * reach;
+  return {at - radius, at + radius};
+}
+
 Component* widgetAt(const UiLayout& layout, glm::vec2 point) {
   for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
     if (!(it->image || it->widget) || !it->box.contains(point)) continue;

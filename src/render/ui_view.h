@@ -44,6 +44,11 @@ struct UiLayout {
 // image that keeps its sprite's aspect is drawn. A picture without a size fills the box.
 UiBox fitAspect(UiBox box, glm::vec2 picture);
 
+// Where the joystick's knob is drawn on its base for a stick `value` (-1..1 per axis, y up):
+// a disc a little under half the base's shorter side, in the middle at rest, its rim on the
+// base's edge at full travel, never beyond it.
+UiBox joystickKnob(UiBox base, glm::vec2 value);
+
 // Lays out every enabled canvas of the loaded scenes, lowest sorting order first (scene order
 // among equals), each element after its parent. UiRect anchors are fractions of the parent
 // with y up; offsets are reference pixels, scaled so that the reference resolution fits the

@@ -1,5 +1,5 @@
-// The interface's pictures: every one the content names is there, and icons fit without being
-// stretched.
+// The interface's pictures: every one the content names is there, icons fit without being
+// stretched, and the joystick's knob stays on its base.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -106,6 +106,30 @@ TEST(InterfacePictures, FitAspectKeepsProportionsCentred) {
     EXPECT_NEAR(got.min.y, c.expected.min.y, 1e-4) << c.what;
     EXPECT_NEAR(got.max.x, c.expected.max.x, 1e-4) << c.what;
     EXPECT_NEAR(got.max.y, c.expected.max.y, 1e-4) << c.what;
+  }
+}
+
+TEST(InterfacePictures, JoystickKnobFollowsTheStickUpToTheRim) {
+  const UiBox base{{100, 200}, {300, 400}};  // 200 square, centre (200, 300); knob radius 44
+  struct Case {
+    const char* what;
+    glm::vec2 value;
+    glm::vec2 centre;
+  };
+  const Case cases[] = {
+      {"at rest in the middle", {0, 0}, {200, 300}},
+      {"full right touches the right rim", {1, 0}, {256, 300}},
+      {"stick up is up on screen", {0, 1}, {200, 244}},
+      {"half down-left", {-0.5f, -0.5f}, {172, 328}},
+      {"beyond full travel stops at the rim", {3, -3}, {256, 356}},
+  };
+  for (const Case& c : cases) {
+    const UiBox knob = render::joystickKnob(base, c.value);
+    EXPECT_NEAR(knob.size().x, 88.f, 1e-3) << c.what;
+    EXPECT_NEAR(0.5f * (knob.min.x + knob.max.x), c.centre.x, 1e-3) << c.what;
+    EXPECT_NEAR(0.5f * (knob.min.y + knob.max.y), c.centre.y, 1e-3) << c.what;
+    EXPECT_GE(knob.min.x, base.min.x - 1e-3) << c.what;
+    EXPECT_LE(knob.max.y, base.max.y + 1e-3) << c.what;
   }
 }
 
