@@ -169,13 +169,13 @@ void UiRenderer::rect(UiBox box, glm::vec4 color, float radius, float outline, G
   push(corners, sprite);
 }
 
-void UiRenderer::glyphs(const UiElement& e) {
+void UiRenderer::glyphs(const UiElement& e, bool disabled) {
   const Text& text = *e.text;
   if (text.text.empty() || !font_.loaded()) return;
   glyphScratch_.clear();
   font_.layout(text.text, float(std::max(text.fontSize, 1)) * e.scale, e.box.min, e.box.max,
                text.alignment, glyphScratch_);
-  const glm::vec4 color = toVec(text.color);
+  const glm::vec4 color = disabled ? disabledLook(toVec(text.color)) : toVec(text.color);
   const glm::vec4 none{0.f}, glyph{2.f, 0.f, 1.f, 0.f};
   for (const GlyphQuad& q : glyphScratch_) {
     const Vertex corners[4] = {
@@ -270,13 +270,18 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
     const Button* button = dynamic_cast<const Button*>(e.widget);
     const Toggle* toggleWidget = dynamic_cast<const Toggle*>(e.widget);
     const Slider* sliderWidget = dynamic_cast<const Slider*>(e.widget);
-    const TouchButton* touchButton = e.object->getComponent<TouchButton>();
     const TouchJoystick* stick = e.object->getComponent<TouchJoystick>();
-    const bool disabled = (button && !button->interactable) ||
-                          (toggleWidget && !toggleWidget->interactable) ||
-                          (sliderWidget && !sliderWidget->interactable);
+    // A button's icon and label look pressed or disabled with it.
+    const Component* owner = e.owner;
+    const auto* ownerButton = dynamic_cast<const Button*>(owner);
+    const auto* ownerToggle = dynamic_cast<const Toggle*>(owner);
+    const auto* ownerSlider = dynamic_cast<const Slider*>(owner);
+    const bool disabled = (ownerButton && !ownerButton->interactable) ||
+                          (ownerToggle && !ownerToggle->interactable) ||
+                          (ownerSlider && !ownerSlider->interactable);
     // Held by the mouse through the widget, or by a touch through the on-screen control.
-    const bool held = (e.widget && e.widget == pressed) || (touchButton && touchButton->held());
+    const TouchButton* touchButton = owner ? owner->object().getComponent<TouchButton>() : nullptr;
+    const bool held = (owner && owner == pressed) || (touchButton && touchButton->held());
     const glm::vec2 size = e.box.size();
     const float shortSide = std::min(size.x, size.y);
     // Buttons are pills; panels have the same corner at every size.
@@ -291,7 +296,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
       if (disabled) color = disabledLook(color);
       const GLuint sprite = textures.get(e.image->sprite.name);
       // A large opaque panel (a popup, the dialogue box) floats on a soft shadow.
-      const bool panel = !e.fillsScreen && !e.widget && color.a >= 0.9f &&
+      const bool panel = !e.fillsScreen && !e.owner && color.a >= 0.9f &&
                          size.x >= 0.25f * window.x && size.y >= 0.2f * window.y;
       if (panel) {
         const float lift = 8.f * e.scale, spread = 16.f * e.scale;
@@ -338,7 +343,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
     if (stick && stick->isActiveAndEnabled()) knob(e, base, stick->value(), textures);
     if (const Minimap* map = e.object->getComponent<Minimap>(); map && map->isActiveAndEnabled())
       minimap(*map, e);
-    if (e.text) glyphs(e);
+    if (e.text) glyphs(e, disabled);
   }
   if (vertices_.empty()) return 0;
 

@@ -59,7 +59,7 @@ class UiRenderer {
   void toggle(const UiElement& e, bool on, bool disabled, TextureCache& textures);
   void slider(const UiElement& e, float t, bool held, bool disabled);
   void knob(const UiElement& e, UiBox base, glm::vec2 offset, TextureCache& textures);
-  void glyphs(const UiElement& e);
+  void glyphs(const UiElement& e, bool disabled);
   // The tracked point in the middle of the map, its markers around it.
   void minimap(const Minimap& map, const UiElement& e);
   void push(const Vertex (&corners)[4], GLuint sprite);

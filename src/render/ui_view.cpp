@@ -23,7 +23,7 @@ struct Walk {
   int canvasIndex;
   float scale;
 
-  void visit(SceneObject& object, UiBox parent, bool root) {
+  void visit(SceneObject& object, UiBox parent, bool root, Component* owner) {
     if (!object.activeInHierarchy()) return;
     UiBox box = parent;
     if (const UiRect* rect = object.getComponent<UiRect>(); rect && !root) {
@@ -44,13 +44,14 @@ struct Walk {
       e.image = image;
     if (const Text* text = object.getComponent<Text>(); text && text->enabled()) e.text = text;
     e.widget = widgetOn(object);
+    e.owner = e.widget ? e.widget : owner;
     e.fillsScreen = box.min.x <= 0.5f && box.min.y <= 0.5f && box.max.x >= window.x - 0.5f &&
                     box.max.y >= window.y - 0.5f;
     if (e.image || e.text || e.widget) layout.elements.push_back(e);
     for (const Transform* child : object.transform().children()) {
       SceneObject& c = child->object();
       if (c.getComponent<Canvas>()) continue;  // a canvas of its own, drawn in its order
-      visit(c, box, false);
+      visit(c, box, false, e.owner);
     }
   }
 };
@@ -75,7 +76,7 @@ UiLayout layoutInterface(Engine& engine, glm::vec2 window) {
     const float scale =
         ref.x > 0.f && ref.y > 0.f ? std::min(window.x / ref.x, window.y / ref.y) : 1.f;
     Walk walk{layout, window, int(i), scale};
-    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true);
+    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true, nullptr);
   }
   return layout;
 }
@@ -99,14 +100,8 @@ UiBox joystickKnob(UiBox base, glm::vec2 value) {
 }
 
 Component* widgetAt(const UiLayout& layout, glm::vec2 point) {
-  for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
-    if (!(it->image || it->widget) || !it->box.contains(point)) continue;
-    for (const SceneObject* o = it->object; o; o = o->parent()) {
-      if (Component* widget = widgetOn(*o)) return widget;
-      if (o->getComponent<Canvas>()) break;
-    }
-    return nullptr;
-  }
+  for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it)
+    if ((it->image || it->widget) && it->box.contains(point)) return it->owner;
   return nullptr;
 }
 

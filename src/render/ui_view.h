@@ -32,6 +32,9 @@ struct UiElement {
   const Image* image = nullptr;
   const Text* text = nullptr;
   Component* widget = nullptr;  // a Button, Toggle or Slider on the element itself
+  // The widget it belongs to: its own, else its nearest ancestor's within the canvas (a
+  // button's icon and label belong to the button).
+  Component* owner = nullptr;
   bool fillsScreen = false;
   float scale = 1.f;  // of its canvas: window pixels per reference pixel
 };
