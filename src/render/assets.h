@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -13,5 +14,9 @@ namespace hs::render {
 std::optional<std::filesystem::path> findAsset(const std::filesystem::path& contentDir,
                                                std::string_view name,
                                                std::initializer_list<std::string_view> extensions);
+
+// The width and height a PNG file declares in its header; nothing when the file cannot be
+// read or is not a PNG.
+std::optional<glm::ivec2> pngSize(const std::filesystem::path& file);
 
 }  // namespace hs::render

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/input/touch_controls.h"
 #include "platform/minimap/minimap.h"
 #include "platform/ui/widgets.h"
+#include "render/assets.h"
 #include "render/gpu.h"
 
 namespace hs::render {
@@ -50,10 +52,11 @@ void main() {
     c.a *= texture(uFont, vUv).r;
   } else if (vMode.x > -0.5) {
     if (vMode.x > 0.5) c *= texture(uSprite, vUv);
-    // Signed distance to the rounded rectangle: negative inside, one pixel of soft edge.
+    // Signed distance to the rounded rectangle: negative inside; the edge is soft over
+    // vMode.w pixels (one for crisp shapes, more for shadows).
     vec2 q = abs(vLocal) - vShape.xy + vShape.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    c.a *= clamp(0.5 - d, 0.0, 1.0);
+    c.a *= clamp(0.5 - d / max(vMode.w, 1.0), 0.0, 1.0);
     if (vShape.w > 0.0) c.rgb = mix(c.rgb, c.rgb * 0.7, clamp(d + vShape.w + 0.5, 0.0, 1.0));
     if (vMode.y > 1.5) {
       // Radial fill: clockwise from twelve o'clock (window rows grow downwards).
@@ -68,6 +71,17 @@ void main() {
 
 glm::vec4 toVec(const Color& c) {
   return {c.r, c.g, c.b, c.a};
+}
+
+// The interface palette; docs/rendering.md ("The interface") lists it.
+constexpr glm::vec4 kCream{0.99f, 0.95f, 0.88f, 1.f};
+constexpr glm::vec4 kCreamDark{0.84f, 0.78f, 0.70f, 1.f};
+constexpr glm::vec4 kAccent{0.36f, 0.72f, 0.47f, 1.f};
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr glm::vec4 kShadow{0.f, 0.f, 0.f, 0.32f};
+
+glm::vec4 pressedLook(glm::vec4 c) {
+  return {glm::vec3(c) * 0.75f, c.a};
 }
 
 glm::vec4 disabledLook(glm::vec4 c) {
@@ -86,6 +100,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(const std::filesystem::path& fontFile, std::string& error) {
+  contentDir_ = fontFile.parent_path().parent_path();
   program_ = buildProgram(kVertex, kFragment, error);
   if (!program_) return false;
   uScreen_ = gl::GetUniformLocation(program_, "uScreen");
@@ -138,14 +153,15 @@ void UiRenderer::push(const Vertex (&corners)[4], GLuint sprite) {
 }
 
 void UiRenderer::rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
-                      glm::vec2 uvMax, int fillMethod, float fillAmount) {
+                      glm::vec2 uvMax, int fillMethod, float fillAmount, float softness) {
   const glm::vec2 size = box.size();
   if (size.x <= 0.f || size.y <= 0.f || color.a <= 0.f) return;
   const glm::vec2 half = 0.5f * size, centre = box.min + half;
   const glm::vec4 shape{half, std::min(radius, std::min(half.x, half.y)), outline};
   // Plain rectangles (full-screen backdrops, faders) skip the shape arithmetic: the kind -1.
-  const bool plain = !sprite && shape.z <= 0.f && outline <= 0.f && fillMethod == 0;
-  const glm::vec4 mode{plain ? -1.f : sprite ? 1.f : 0.f, float(fillMethod), fillAmount, 0.f};
+  const bool plain =
+      !sprite && shape.z <= 0.f && outline <= 0.f && fillMethod == 0 && softness <= 1.f;
+  const glm::vec4 mode{plain ? -1.f : sprite ? 1.f : 0.f, float(fillMethod), fillAmount, softness};
   const glm::vec2 at[4] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}};
   const glm::vec2 uv[4] = {{0, 0}, {uvMax.x, 0}, uvMax, {0, uvMax.y}};
   Vertex corners[4];
@@ -153,13 +169,13 @@ void UiRenderer::rect(UiBox box, glm::vec4 color, float radius, float outline, G
   push(corners, sprite);
 }
 
-void UiRenderer::glyphs(const UiElement& e) {
+void UiRenderer::glyphs(const UiElement& e, bool disabled) {
   const Text& text = *e.text;
   if (text.text.empty() || !font_.loaded()) return;
   glyphScratch_.clear();
   font_.layout(text.text, float(std::max(text.fontSize, 1)) * e.scale, e.box.min, e.box.max,
                text.alignment, glyphScratch_);
-  const glm::vec4 color = toVec(text.color);
+  const glm::vec4 color = disabled ? disabledLook(toVec(text.color)) : toVec(text.color);
   const glm::vec4 none{0.f}, glyph{2.f, 0.f, 1.f, 0.f};
   for (const GlyphQuad& q : glyphScratch_) {
     const Vertex corners[4] = {
@@ -187,6 +203,64 @@ void UiRenderer::minimap(const Minimap& map, const UiElement& e) {
   disc(centre, dot * 1.2f, {0.15f, 0.45f, 0.9f, 1.f});
 }
 
+glm::vec2 UiRenderer::spriteSize(const std::string& name) {
+  if (name.empty()) return glm::vec2(0.f);
+  auto [it, added] = spriteSizes_.try_emplace(name, 0.f);
+  if (added)
+    if (const auto file = findAsset(contentDir_, name, {".png"}))
+      if (const auto size = pngSize(*file)) it->second = glm::vec2(*size);
+  return it->second;
+}
+
+void UiRenderer::toggle(const UiElement& e, bool on, bool disabled, TextureCache& textures) {
+  const auto look = [disabled](glm::vec4 c) { return disabled ? disabledLook(c) : c; };
+  if (!e.image) {
+    // A switch: a pill that turns the accent colour when on, its knob at that end.
+    const UiBox track = fitAspect(e.box, {2.f, 1.f});
+    const float h = track.size().y, r = 0.5f * h;
+    rect(track, look(on ? kAccent : kCreamDark), r, 0.f, 0);
+    const float inset = 0.12f * h;
+    const glm::vec2 at{on ? track.max.x - r : track.min.x + r, track.min.y + r};
+    rect({at - (r - inset), at + (r - inset)}, look(kWhite), r, 1.f, 0);
+    return;
+  }
+  if (!on) return;
+  // A box with its own picture: a check in the accent colour over it.
+  const UiBox mark = fitAspect(e.box, {1.f, 1.f});
+  const glm::vec2 size = mark.size();
+  const UiBox inner{mark.min + 0.15f * size, mark.max - 0.15f * size};
+  rect(inner, look(kAccent), 0.2f * size.x, 0.f, 0);
+  if (const GLuint check = textures.get("sprites/buttons/ok"))
+    rect(inner, look(kWhite), 0.2f * size.x, 0.f, check);
+}
+
+void UiRenderer::slider(const UiElement& e, float t, bool held, bool disabled) {
+  const auto look = [disabled](glm::vec4 c) { return disabled ? disabledLook(c) : c; };
+  const glm::vec2 size = e.box.size();
+  const float trackHeight = std::clamp(0.3f * size.y, 4.f, 12.f * e.scale);
+  const float knobRadius = std::max(0.5f * size.y, trackHeight);
+  const float midY = 0.5f * (e.box.min.y + e.box.max.y);
+  const UiBox track{{e.box.min.x, midY - 0.5f * trackHeight},
+                    {e.box.max.x, midY + 0.5f * trackHeight}};
+  rect(track, look(kCreamDark), 0.5f * trackHeight, 0.f, 0);
+  rect({track.min, {track.min.x + size.x * t, track.max.y}}, look(kAccent), 0.5f * trackHeight, 0.f,
+       0);
+  const glm::vec2 at{e.box.min.x + size.x * t, midY};
+  rect({at - knobRadius + glm::vec2(0.f, 2.f * e.scale), at + knobRadius + 3.f * e.scale}, kShadow,
+       knobRadius, 0.f, 0, {1, 1}, 0, 1.f, 4.f * e.scale);
+  rect({at - knobRadius, at + knobRadius}, look(held ? pressedLook(kWhite) : kWhite), knobRadius,
+       1.5f, 0);
+}
+
+void UiRenderer::knob(const UiElement& e, UiBox base, glm::vec2 offset, TextureCache& textures) {
+  const UiBox box = joystickKnob(base, offset);
+  const float radius = 0.5f * box.size().x;
+  if (const GLuint sprite = textures.get("sprites/hud/joystick_knob"))
+    rect(box, kWhite, radius, 0.f, sprite);
+  else
+    rect(box, {1.f, 1.f, 1.f, 0.85f}, radius, 2.f * e.scale, 0);
+}
+
 int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
                      const Component* pressed, size_t first) {
   vertices_.clear();
@@ -194,22 +268,52 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
   for (size_t i = first; i < layout.elements.size(); ++i) {
     const UiElement& e = layout.elements[i];
     const Button* button = dynamic_cast<const Button*>(e.widget);
-    const Toggle* toggle = dynamic_cast<const Toggle*>(e.widget);
-    const Slider* slider = dynamic_cast<const Slider*>(e.widget);
-    const bool disabled = (button && !button->interactable) || (toggle && !toggle->interactable) ||
-                          (slider && !slider->interactable);
-    const bool held = e.widget && e.widget == pressed;
-    const float radius = e.fillsScreen ? 0.f : std::min(14.f * e.scale, 0.3f * e.box.size().y);
+    const Toggle* toggleWidget = dynamic_cast<const Toggle*>(e.widget);
+    const Slider* sliderWidget = dynamic_cast<const Slider*>(e.widget);
+    const TouchJoystick* stick = e.object->getComponent<TouchJoystick>();
+    // A button's icon and label look pressed or disabled with it.
+    const Component* owner = e.owner;
+    const auto* ownerButton = dynamic_cast<const Button*>(owner);
+    const auto* ownerToggle = dynamic_cast<const Toggle*>(owner);
+    const auto* ownerSlider = dynamic_cast<const Slider*>(owner);
+    const bool disabled = (ownerButton && !ownerButton->interactable) ||
+                          (ownerToggle && !ownerToggle->interactable) ||
+                          (ownerSlider && !ownerSlider->interactable);
+    // Held by the mouse through the widget, or by a touch through the on-screen control.
+    const TouchButton* touchButton = owner ? owner->object().getComponent<TouchButton>() : nullptr;
+    const bool held = (owner && owner == pressed) || (touchButton && touchButton->held());
+    const glm::vec2 size = e.box.size();
+    const float shortSide = std::min(size.x, size.y);
+    // Buttons are pills; panels have the same corner at every size.
+    const float radius = e.fillsScreen              ? 0.f
+                         : (button || toggleWidget) ? 0.5f * shortSide
+                                                    : std::min(18.f * e.scale, 0.3f * shortSide);
 
+    UiBox base = e.box;
     if (e.image) {
       glm::vec4 color = toVec(e.image->color);
-      if (held) color = {glm::vec3(color) * 0.75f, color.a};
+      if (held) color = pressedLook(color);
       if (disabled) color = disabledLook(color);
       const GLuint sprite = textures.get(e.image->sprite.name);
+      // A large opaque panel (a popup, the dialogue box) floats on a soft shadow.
+      const bool panel = !e.fillsScreen && !e.owner && color.a >= 0.9f &&
+                         size.x >= 0.25f * window.x && size.y >= 0.2f * window.y;
+      if (panel) {
+        const float lift = 8.f * e.scale, spread = 16.f * e.scale;
+        rect({e.box.min + glm::vec2(-0.25f * spread, 0.5f * lift),
+              e.box.max + glm::vec2(0.25f * spread, lift + 0.25f * spread)},
+             kShadow, radius + 0.5f * spread, 0.f, 0, {1, 1}, 0, 1.f, spread);
+      }
       // A sprite the content does not have yet shows as its colour with a faint rim, so that
       // panels and buttons stay told apart.
       const float outline = !sprite && !e.image->sprite.empty() && !e.fillsScreen ? 2.f : 0.f;
       UiBox box = e.box;
+      float corner = radius;
+      if (sprite && e.image->preserveAspect) {
+        box = fitAspect(e.box, spriteSize(e.image->sprite.name));
+        corner = 0.f;  // the picture has its own outline
+      }
+      base = box;
       glm::vec2 uvMax{1.f};
       int fill = 0;
       const float amount = e.image->fillAmount();
@@ -219,43 +323,27 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
       } else if (e.image->fillMethod == FillMethod::Radial) {
         fill = 2;
       }
-      rect(box, color, radius, outline, sprite, uvMax, fill, amount);
-    } else if (button || toggle) {
-      // A widget with no picture of its own still shows where to press.
-      glm::vec4 color{0.95f, 0.95f, 0.95f, 1.f};
-      if (held) color = {glm::vec3(color) * 0.75f, 1.f};
+      rect(box, color, corner, outline, sprite, uvMax, fill, amount);
+    } else if (button) {
+      // A button with no picture of its own still shows where to press.
+      glm::vec4 color = kCream;
+      if (held) color = pressedLook(color);
       if (disabled) color = disabledLook(color);
       rect(e.box, color, radius, 2.f, 0);
     }
-    if (toggle && toggle->isOn()) {
-      const glm::vec2 size = e.box.size();
-      const float inset = 0.25f * std::min(size.x, size.y);
-      rect({e.box.min + inset, e.box.max - inset},
-           disabled ? disabledLook({0.2f, 0.6f, 0.3f, 1.f}) : glm::vec4(0.2f, 0.6f, 0.3f, 1.f),
-           radius * 0.5f, 0.f, 0);
-    }
-    if (slider) {
-      const float span = slider->maxValue - slider->minValue;
+    if (toggleWidget) toggle(e, toggleWidget->isOn(), disabled, textures);
+    if (sliderWidget) {
+      const float span = sliderWidget->maxValue - sliderWidget->minValue;
       const float t =
-          span != 0.f ? std::clamp((slider->value() - slider->minValue) / span, 0.f, 1.f) : 0.f;
-      const glm::vec2 size = e.box.size();
-      const float trackHeight = std::max(4.f, 0.3f * size.y);
-      const float midY = 0.5f * (e.box.min.y + e.box.max.y);
-      const UiBox track{{e.box.min.x, midY - 0.5f * trackHeight},
-                        {e.box.max.x, midY + 0.5f * trackHeight}};
-      glm::vec4 fillColor{0.30f, 0.55f, 0.85f, 1.f}, knob{1.f, 1.f, 1.f, 1.f};
-      if (disabled) fillColor = disabledLook(fillColor), knob = disabledLook(knob);
-      rect(track, {0.f, 0.f, 0.f, 0.25f}, 0.5f * trackHeight, 0.f, 0);
-      rect({track.min, {track.min.x + size.x * t, track.max.y}}, fillColor, 0.5f * trackHeight, 0.f,
-           0);
-      const float knobRadius = 0.5f * std::max(size.y, trackHeight * 2.f);
-      const glm::vec2 at{e.box.min.x + size.x * t, midY};
-      rect({at - knobRadius, at + knobRadius}, held ? glm::vec4(0.85f, 0.85f, 0.85f, 1.f) : knob,
-           knobRadius, 1.5f, 0);
+          span != 0.f
+              ? std::clamp((sliderWidget->value() - sliderWidget->minValue) / span, 0.f, 1.f)
+              : 0.f;
+      slider(e, t, held, disabled);
     }
+    if (stick && stick->isActiveAndEnabled()) knob(e, base, stick->value(), textures);
     if (const Minimap* map = e.object->getComponent<Minimap>(); map && map->isActiveAndEnabled())
       minimap(*map, e);
-    if (e.text) glyphs(e);
+    if (e.text) glyphs(e, disabled);
   }
   if (vertices_.empty()) return 0;
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/font.h"
@@ -18,8 +19,9 @@ namespace hs::render {
 class TextureCache;
 
 // Draws the interface over the scene: images as rounded rectangles in their colour (or their
-// sprite, where content has the picture), horizontal and radial fills, texts, and the looks of
-// pressed and disabled buttons. Everything between two sprite changes is one draw call.
+// sprite, where content has the picture), horizontal and radial fills, texts, the soft shadow
+// under panels, the joystick's knob, and the looks of pressed and disabled buttons.
+// Everything between two sprite changes is one draw call.
 class UiRenderer {
  public:
   UiRenderer() = default;
@@ -27,7 +29,8 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Without the font the interface is drawn without its texts (and says so once).
+  // Without the font the interface is drawn without its texts (and says so once). The font
+  // lives in the content folder's fonts/, so pictures are looked up beside it.
   bool init(const std::filesystem::path& fontFile, std::string& error);
   // Returns the number of draw calls made. `pressed` is the widget held down, if any; the
   // elements before `first` are not drawn (something opaque covers them).
@@ -41,20 +44,29 @@ class UiRenderer {
     glm::vec4 color;
     glm::vec2 local;  // from the rectangle's centre, pixels
     glm::vec4 shape;  // half width, half height, corner radius, outline width
-    glm::vec4 mode;   // kind (-1 plain, 0 shape, 1 sprite, 2 glyph), fill method, fill amount
+    // kind (-1 plain, 0 shape, 1 sprite, 2 glyph), fill method, fill amount, edge softness
+    glm::vec4 mode;
   };
   struct Run {
     GLuint sprite;
     size_t first, count;
   };
   void rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
-            glm::vec2 uvMax = {1, 1}, int fillMethod = 0, float fillAmount = 1.f);
-  void glyphs(const UiElement& e);
+            glm::vec2 uvMax = {1, 1}, int fillMethod = 0, float fillAmount = 1.f,
+            float softness = 1.f);
+  // The picture's own size in pixels, or zero when content has none.
+  glm::vec2 spriteSize(const std::string& name);
+  void toggle(const UiElement& e, bool on, bool disabled, TextureCache& textures);
+  void slider(const UiElement& e, float t, bool held, bool disabled);
+  void knob(const UiElement& e, UiBox base, glm::vec2 offset, TextureCache& textures);
+  void glyphs(const UiElement& e, bool disabled);
   // The tracked point in the middle of the map, its markers around it.
   void minimap(const Minimap& map, const UiElement& e);
   void push(const Vertex (&corners)[4], GLuint sprite);
 
   Font font_;
+  std::filesystem::path contentDir_;
+  std::unordered_map<std::string, glm::vec2> spriteSizes_;
   GLuint program_ = 0, vao_ = 0, buffer_ = 0, fontTexture_ = 0;
   GLint uScreen_ = -1, uFont_ = -1, uSprite_ = -1;
   std::vector<Vertex> vertices_;

@@ -23,7 +23,7 @@ struct Walk {
   int canvasIndex;
   float scale;
 
-  void visit(SceneObject& object, UiBox parent, bool root) {
+  void visit(SceneObject& object, UiBox parent, bool root, Component* owner) {
     if (!object.activeInHierarchy()) return;
     UiBox box = parent;
     if (const UiRect* rect = object.getComponent<UiRect>(); rect && !root) {
@@ -44,13 +44,14 @@ struct Walk {
       e.image = image;
     if (const Text* text = object.getComponent<Text>(); text && text->enabled()) e.text = text;
     e.widget = widgetOn(object);
+    e.owner = e.widget ? e.widget : owner;
     e.fillsScreen = box.min.x <= 0.5f && box.min.y <= 0.5f && box.max.x >= window.x - 0.5f &&
                     box.max.y >= window.y - 0.5f;
     if (e.image || e.text || e.widget) layout.elements.push_back(e);
     for (const Transform* child : object.transform().children()) {
       SceneObject& c = child->object();
       if (c.getComponent<Canvas>()) continue;  // a canvas of its own, drawn in its order
-      visit(c, box, false);
+      visit(c, box, false, e.owner);
     }
   }
 };
@@ -75,20 +76,32 @@ UiLayout layoutInterface(Engine& engine, glm::vec2 window) {
     const float scale =
         ref.x > 0.f && ref.y > 0.f ? std::min(window.x / ref.x, window.y / ref.y) : 1.f;
     Walk walk{layout, window, int(i), scale};
-    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true);
+    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true, nullptr);
   }
   return layout;
 }
 
+UiBox fitAspect(UiBox box, glm::vec2 picture) {
+  const glm::vec2 size = box.size();
+  if (picture.x <= 0.f || picture.y <= 0.f || size.x <= 0.f || size.y <= 0.f) return box;
+  const float scale = std::min(size.x / picture.x, size.y / picture.y);
+  const glm::vec2 fitted = picture * scale, centre = box.min + 0.5f * size;
+  return {centre - 0.5f * fitted, centre + 0.5f * fitted};
+}
+
+UiBox joystickKnob(UiBox base, glm::vec2 value) {
+  const glm::vec2 size = base.size();
+  const float radius = 0.22f * std::min(size.x, size.y);
+  const glm::vec2 reach = glm::max(0.5f * size - radius, glm::vec2(0.f));
+  // Window rows grow downwards.
+  const glm::vec2 offset = glm::clamp(value, glm::vec2(-1.f), glm::vec2(1.f)) * glm::vec2(1, -1);
+  const glm::vec2 at = base.min + 0.5f * size + offset * reach;
+  return {at - radius, at + radius};
+}
+
 Component* widgetAt(const UiLayout& layout, glm::vec2 point) {
-  for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
-    if (!(it->image || it->widget) || !it->box.contains(point)) continue;
-    for (const SceneObject* o = it->object; o; o = o->parent()) {
-      if (Component* widget = widgetOn(*o)) return widget;
-      if (o->getComponent<Canvas>()) break;
-    }
-    return nullptr;
-  }
+  for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it)
+    if ((it->image || it->widget) && it->box.contains(point)) return it->owner;
   return nullptr;
 }
 

@@ -32,6 +32,9 @@ struct UiElement {
   const Image* image = nullptr;
   const Text* text = nullptr;
   Component* widget = nullptr;  // a Button, Toggle or Slider on the element itself
+  // The widget it belongs to: its own, else its nearest ancestor's within the canvas (a
+  // button's icon and label belong to the button).
+  Component* owner = nullptr;
   bool fillsScreen = false;
   float scale = 1.f;  // of its canvas: window pixels per reference pixel
 };
@@ -39,6 +42,15 @@ struct UiElement {
 struct UiLayout {
   std::vector<UiElement> elements;
 };
+
+// The largest rectangle of `picture`'s proportions that fits in `box`, centred in it: how an
+// image that keeps its sprite's aspect is drawn. A picture without a size fills the box.
+UiBox fitAspect(UiBox box, glm::vec2 picture);
+
+// Where the joystick's knob is drawn on its base for a stick `value` (-1..1 per axis, y up):
+// a disc a little under half the base's shorter side, in the middle at rest, its rim on the
+// base's edge at full travel, never beyond it.
+UiBox joystickKnob(UiBox base, glm::vec2 value);
 
 // Lays out every enabled canvas of the loaded scenes, lowest sorting order first (scene order
 // among equals), each element after its parent. UiRect anchors are fractions of the parent

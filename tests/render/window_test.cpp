@@ -156,15 +156,15 @@ TEST_F(WindowTest, LevelZeroShowsTheHouseThePlayerAndTheInterface) {
   ASSERT_EQ(p.height, 720);
   EXPECT_GE(coloursIn(p, 0, p.height).size(), 20u) << "the picture is nearly flat";
 
-  // The interface: the pause and settings buttons and the map sit in the top band, drawn
-  // white where content has no pictures for them yet; nothing of the scene is white.
-  int white = 0;
+  // The interface: the pause and settings buttons, the coin bar and the map sit in the top
+  // band, in warm colours (cream, coral, gold); the scene shows only blue sky there.
+  int warm = 0;
   for (int y = 0; y < p.height / 8; ++y)
     for (int x = 0; x < p.width; ++x) {
       const glm::ivec3 c = p.at(x, y);
-      white += c.r > 240 && c.g > 240 && c.b > 240;
+      warm += c.r > c.b + 10;
     }
-  EXPECT_GT(white, 5000);
+  EXPECT_GT(warm, 5000);
 
   // The scene: the middle band holds the ground, the house and the player, not sky alone.
   EXPECT_GE(coloursIn(p, p.height * 2 / 5, p.height * 3 / 5).size(), 12u);

@@ -109,6 +109,7 @@ void Image::Reflect(Reflector<Image>& r) {
   r.field("sprite", &Image::sprite)
       .field("color", &Image::color)
       .field("fillMethod", &Image::fillMethod)
+      .field("preserveAspect", &Image::preserveAspect)
       .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
 }
 HS_DEFINE_COMPONENT(Image)

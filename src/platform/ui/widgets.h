@@ -50,6 +50,9 @@ class Image final : public Component {
   Sprite sprite;
   Color color;
   FillMethod fillMethod = FillMethod::None;
+  // The sprite keeps its own proportions, as large as fits and centred in the rectangle,
+  // instead of being stretched to it (icons in rectangles of another shape).
+  bool preserveAspect = false;
 
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float amount) {
