@@ -1,0 +1,96 @@
+// The house, garden and street of the game scene, loaded from content/ as the game loads them:
+// what the levels switch off can be seen, the car has an open road to the market, and the
+// daughter can walk from the stairs to the breakfast table.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../e2e/content_play.h"
+#include "platform/navigation/navmesh.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render_data/mesh_renderer.h"
+
+namespace hs::testing {
+namespace {
+
+class WorldTest : public ContentPlayTest {
+ protected:
+  void startLevel(int index) {
+    send({{"cmd", "prefs"}, {"op", "set"}, {"key", "Level"}, {"type", "int"}, {"value", index}});
+    send({{"cmd", "load"}, {"scene", "MainScene"}});
+    send({{"cmd", "step"}});
+  }
+  static bool partOf(const SceneObject& object, const std::string& rootName) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+      if (o->name() == rootName && !o->parent()) return true;
+    return false;
+  }
+  void TearDown() override {
+    for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  }
+};
+
+TEST_F(WorldTest, WhatTheLevelsSwitchOffIsSomethingToSee) {
+  startLevel(3);
+  for (const char* path : {"Environment/House/DirtyDishes", "Environment/House/GarageDoor",
+                           "Environment/Garden/Sprinkler"}) {
+    SceneObject* object = engine.find(path);
+    ASSERT_NE(object, nullptr) << path;
+    EXPECT_NE(object->getComponentInChildren<MeshRenderer>(true), nullptr) << path;
+  }
+}
+
+// Level 2 opens the garage; from the car's nose to the market every leg of the drive is free of
+// solid things at bumper, bonnet and roof height, across the car's width, with ground beneath.
+TEST_F(WorldTest, TheDriveFromTheGarageToTheMarketIsOpen) {
+  startLevel(2);
+  ASSERT_FALSE(shown("Environment/House/GarageDoor"));
+  send({{"cmd", "step"}});  // colliders follow what was switched off
+  PhysicsWorld* physics = PhysicsWorld::of(engine);
+  ASSERT_NE(physics, nullptr);
+  const json at = object("Levels/Level2/MarketMarker")["position"];
+  const glm::vec3 marker{at[0].get<float>(), 0.f, at[2].get<float>()};
+  // Out of the garage west to the lane, up the lane, west along the market road.
+  const std::vector<glm::vec3> legs = {
+      {-10.4f, 0, -2}, {-17, 0, -2}, {-17, 0, 23}, {marker.x, 0, 23}, marker};
+  for (size_t leg = 0; leg + 1 < legs.size(); ++leg) {
+    const glm::vec3 from = legs[leg], to = legs[leg + 1];
+    const glm::vec3 along = glm::normalize(to - from);
+    const glm::vec3 side = glm::normalize(glm::cross(along, glm::vec3(0, 1, 0)));
+    for (float height : {0.3f, 0.8f, 1.4f})
+      for (float offset : {-1.f, 0.f, 1.f}) {
+        const glm::vec3 origin = from + side * offset + glm::vec3(0, height, 0);
+        const auto hit = physics->raycast(origin, along, glm::length(to - from));
+        if (hit && partOf(hit->collider->object(), "Car")) continue;
+        EXPECT_FALSE(hit) << "leg " << leg << " at height " << height << " offset " << offset
+                          << ": " << hit->collider->object().path();
+      }
+    for (float t = 0; t <= 1.f; t += 0.1f) {
+      const glm::vec3 p = from + (to - from) * t + glm::vec3(0, 0.2f, 0);
+      const auto ground = physics->raycast(p, {0, -1, 0}, 1.f);
+      ASSERT_TRUE(ground) << "no ground under " << p.x << ", " << p.z;
+      EXPECT_NEAR(ground->point.y, 0.f, 0.01f);
+    }
+  }
+}
+
+TEST_F(WorldTest, TheDaughterCanWalkFromTheStairsToTheBreakfastTable) {
+  startLevel(0);
+  NavMesh* mesh = NavMesh::of(engine);
+  ASSERT_TRUE(mesh && mesh->ready());
+  const json from = object("Levels/Level0/Daughter")["position"];
+  const json to = object("Levels/Level0/BreakfastTable")["position"];
+  const glm::vec3 start{from[0].get<float>(), from[1].get<float>(), from[2].get<float>()};
+  const glm::vec3 table{to[0].get<float>(), to[1].get<float>(), to[2].get<float>()};
+  const auto plan = mesh->plan(start, table);
+  ASSERT_TRUE(plan);
+  EXPECT_FALSE(plan->partial);
+  EXPECT_LT(glm::length(plan->start - start), 0.3f);
+  EXPECT_LT(glm::length(plan->end - table), 0.3f);
+}
+
+}  // namespace
+}  // namespace hs::testing
