@@ -177,6 +177,40 @@ TEST_F(ControlsTest, OrbitCameraFollowsFromBehindAndDragsOrbitIt) {
   EXPECT_EQ(orbit->transform().position(), kept);
 }
 
+TEST_F(ControlsTest, CarCameraStartsBehindTheCarAndEasesAfterIt) {
+  SceneObject* car = nullptr;
+  CarCamera* chase = nullptr;
+  loadScene([&](Scene& s) {
+    car = &addMarker(s, "Car", {0.f, 0.f, 0.f});
+    car->transform().setEulerAngles({0.f, -90.f, 0.f});  // facing -x
+    chase = &s.createObject("CarCamera").addComponent<CarCamera>();
+    chase->car = car;
+    chase->distance = 6.f;
+    chase->height = 2.f;
+    chase->lookHeight = 2.f;
+  });
+  stepFrames(1);
+  // Right behind the car at once, level with its look point, looking the way it faces.
+  EXPECT_LT(glm::distance(chase->transform().position(), glm::vec3(6.f, 2.f, 0.f)), 1e-4f);
+  EXPECT_NEAR(chase->transform().forward().x, -1.f, 1e-4f);
+
+  // The car drives on: the camera follows without jumping and ends up behind it again.
+  car->transform().setPosition({-10.f, 0.f, 0.f});
+  stepFrames(1);
+  const float afterOne = chase->transform().position().x;
+  EXPECT_LT(afterOne, 6.f);
+  EXPECT_GT(afterOne, -4.f);
+  stepSeconds(3.0);
+  EXPECT_NEAR(chase->transform().position().x, -4.f, 0.05f);
+
+  // Disabled for a scripted shot, it stays put.
+  chase->setEnabled(false);
+  const glm::vec3 kept = chase->transform().position();
+  car->transform().setPosition({-30.f, 0.f, 0.f});
+  stepFrames(2);
+  EXPECT_EQ(chase->transform().position(), kept);
+}
+
 TEST_F(ControlsTest, MinimapShowsTheActiveMarkersAroundItsTarget) {
   Minimap* map = nullptr;
   SceneObject *near = nullptr, *far = nullptr, *hidden = nullptr;

@@ -29,7 +29,11 @@ void OrbitCamera::Reflect(Reflector<OrbitCamera>& r) {
 HS_DEFINE_COMPONENT(OrbitCamera)
 
 void CarCamera::Reflect(Reflector<CarCamera>& r) {
-  r.field("car", &CarCamera::car);
+  r.field("car", &CarCamera::car)
+      .field("distance", &CarCamera::distance)
+      .field("height", &CarCamera::height)
+      .field("lookHeight", &CarCamera::lookHeight)
+      .field("follow", &CarCamera::follow);
 }
 HS_DEFINE_COMPONENT(CarCamera)
 
@@ -86,6 +90,35 @@ void OrbitCamera::place(const SceneObject& followed) {
   const glm::quat view = quatFromEuler({pitch, yaw, 0.f});
   transform().setPosition(pivot - view * glm::vec3(0.f, 0.f, distance));
   transform().setRotation(view);
+}
+
+glm::vec3 CarCamera::placeBehind(const SceneObject& followed) const {
+  const Transform& t = followed.transform();
+  glm::vec3 back = -t.forward();
+  back.y = 0.f;
+  back = glm::length(back) > 1e-4f ? glm::normalize(back) : glm::vec3(0.f, 0.f, -1.f);
+  return t.position() + back * distance + glm::vec3(0.f, height, 0.f);
+}
+
+void CarCamera::LateUpdate() {
+  SceneObject* followed = car.get();
+  if (!followed) return;
+  const glm::vec3 wanted = placeBehind(*followed);
+  glm::vec3 at = wanted;
+  // A new car, or the first frame, starts right behind it; afterwards the camera eases in.
+  if (following_.get() == followed && follow > 0.f) {
+    const float blend = 1.f - std::exp(-follow * Engine::current().time().deltaTime());
+    at = glm::mix(transform().position(), wanted, blend);
+  }
+  following_ = followed;
+  const glm::vec3 look = followed->transform().position() + glm::vec3(0.f, lookHeight, 0.f) - at;
+  transform().setPosition(at);
+  if (glm::length(look) > 1e-4f) {
+    const glm::vec3 d = glm::normalize(look);
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = glm::degrees(std::asin(std::clamp(-d.y, -1.f, 1.f)));
+    transform().setRotation(quatFromEuler({pitch, yaw, 0.f}));
+  }
 }
 
 }  // namespace hs

@@ -45,11 +45,26 @@ class OrbitCamera final : public Component {
   bool dragging_ = false;
 };
 
-// The camera that follows a car while it is driven.
+// The camera that follows a car while it is driven: behind it and above, swinging round after
+// it through turns rather than turning with it rigidly. Disabled, it leaves the camera where it
+// is for scripted shots.
 class CarCamera final : public Component {
   HS_COMPONENT(CarCamera)
  public:
   Handle<SceneObject> car;
+  float distance = 7.f;
+  float height = 2.8f;
+  float lookHeight = 1.f;
+  // How quickly the camera closes on its place behind the car, per second; 0 puts it there at
+  // once every frame.
+  float follow = 4.f;
+
+  void LateUpdate() override;
+
+ private:
+  glm::vec3 placeBehind(const SceneObject& followed) const;
+
+  Handle<SceneObject> following_;
 };
 
 }  // namespace hs
