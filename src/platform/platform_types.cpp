@@ -14,6 +14,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render_data/figure_renderer.h"
 #include "platform/render_data/mesh_renderer.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/car_controller.h"
@@ -48,6 +49,7 @@ void registerPlatformTypes() {
   types.add<TouchButton>();
   types.add<Material>();
   types.add<MeshRenderer>();
+  types.add<FigureRenderer>();
   types.add<NavAgent>();
 }
 

@@ -326,7 +326,9 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
         const glm::mat4 root =
             glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(t.rotation());
         float height = 1.7f;
-        if (const Component* controller = componentNamed(object, "CharacterController"))
+        if (const Component* figure = componentNamed(object, "FigureRenderer"))
+          height = floatField(*figure, "height", height);
+        else if (const Component* controller = componentNamed(object, "CharacterController"))
           height = floatField(*controller, "height", height);
         else if (const Component* agent = componentNamed(object, "NavAgent"))
           height = floatField(*agent, "height", height);

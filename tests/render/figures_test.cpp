@@ -10,6 +10,8 @@
 
 #include "platform/animation/animation_controller.h"
 #include "platform/camera/camera.h"
+#include "platform/physics/character_controller.h"
+#include "platform/render_data/figure_renderer.h"
 #include "platform/vehicle/car_controller.h"
 #include "render/draw_list.h"
 #include "render/figures.h"
@@ -185,6 +187,19 @@ TEST_F(FigureSceneTest, ANewPoseIsBlendedIntoNotSnappedTo) {
     before = std::move(now);
   }
   EXPECT_LT(largestMove(before, sat), 0.02f);  // settled after half a second
+}
+
+TEST_F(FigureSceneTest, APersonIsDrawnAtTheFiguresHeightNotItsCapsules) {
+  addPerson("Mom");
+  SceneObject& mom = *engine.find("Mom");
+  mom.addComponent<CharacterController>().height = 3.16f;
+  mom.addComponent<FigureRenderer>().height = 1.66f;
+  const render::DrawList drawn = frame();
+
+  render::DrawList expected;
+  render::addFigure(expected, mom.transform().worldMatrix(), 1.66f, render::lookFor("Mom"),
+                    render::rigFor(render::Pose{}));
+  EXPECT_LT(largestMove(drawn, expected), 0.02f);
 }
 
 TEST_F(FigureSceneTest, UnknownAnimationNamesAreWarnedAboutOnce) {
