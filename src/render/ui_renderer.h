@@ -33,6 +33,9 @@ class UiRenderer {
   // elements before `first` are not drawn (something opaque covers them).
   int draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
            const Component* pressed, size_t first = 0);
+  // The scene from above for the shown minimap (a colour texture, rows from the bottom), set
+  // before `draw`; 0 shows the map's markers on its plain panel.
+  GLuint minimapPicture = 0;
 
  private:
   struct Vertex {
@@ -50,8 +53,9 @@ class UiRenderer {
   void rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
             glm::vec2 uvMax = {1, 1}, int fillMethod = 0, float fillAmount = 1.f);
   void glyphs(const UiElement& e);
-  // The tracked point in the middle of the map, its markers around it.
-  void minimap(const Minimap& map, const UiElement& e);
+  // The picture from above clipped to the map's rounded panel, the tracked point in the middle
+  // as an arrow the way it faces, its markers around it.
+  void minimap(const Minimap& map, const UiElement& e, float radius);
   void push(const Vertex (&corners)[4], GLuint sprite);
 
   Font font_;
