@@ -40,6 +40,10 @@ struct GameWindow::Impl {
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
   std::unique_ptr<MinimapPicture> minimap;
+  // The shadow map and the minimap's picture are each drawn every other frame, on alternate
+  // frames, so that no frame pays for both (on a software renderer each pass costs a flush).
+  long long passFrame = 0;
+  bool minimapKept = false;
   SceneCollector collector;
   DrawList list;
   Handle<Component> pressed;
@@ -314,15 +318,19 @@ void GameWindow::draw(Engine& engine, bool animate) {
     impl_->list.sortForView(camera.found ? camera.position : above.centre);
     SceneRenderer& scene = *impl_->scene;
     scene.upload(impl_->list);
-    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera);
-    if (above.shown) {
+    // A picture taken between frames shows this very moment: everything is drawn afresh.
+    const bool even = impl_->passFrame % 2 == 0;
+    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || even);
+    if (above.shown && (!animate || !even || !impl_->minimapKept)) {
       impl_->minimap->begin(impl_->collector.groundColor);
       stats_.lastMinimapCalls =
           scene.drawFromAbove(impl_->list, above.viewProjection, above.centre, *impl_->textures);
-      picture = impl_->minimap->texture();
     }
+    if (above.shown) picture = impl_->minimap->texture();
     gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
   }
+  impl_->minimapKept = picture != 0;
+  if (animate) ++impl_->passFrame;
   gl::Viewport(0, 0, size.x, size.y);
   const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
   gl::ClearColor(sky.r, sky.g, sky.b, 1.f);

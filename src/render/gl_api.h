@@ -66,6 +66,7 @@ namespace hs::gl {
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
+  X(PFNGLSCISSORPROC, Scissor)                                 \
   X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \

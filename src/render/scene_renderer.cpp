@@ -25,13 +25,12 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamera;
 uniform float uNormalOffset;
+uniform float uShadowed;
 out vec3 vWorld;
-out vec3 vAmbient;
-out vec3 vDirect;
-out float vFacing;
+out vec4 vLit;
+out vec3 vSunlit;
 out vec3 vShadow;
 out vec2 vUv;
-out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -41,30 +40,33 @@ void main() {
   vec3 n = normalize(cofactor * aNormal);
   if (dot(n, uCamera - world.xyz) < 0.0) n = -n;  // planes and thin shapes are seen from both sides
   // Soft (half-Lambert) light, per vertex: the shapes are flat-faced or smooth, and a software
-  // renderer shades far fewer vertices than pixels. Sky light from above, a warmer bounce below.
-  // Only the shadow test is left to each pixel.
-  vFacing = dot(n, -uLight);
-  float wrap = vFacing * 0.5 + 0.5;
-  vAmbient = mix(uAmbient * vec3(0.9, 0.85, 0.8), uAmbient, n.y * 0.5 + 0.5);
-  vDirect = uLightColor * wrap * wrap;
+  // renderer shades far fewer vertices than pixels (and interpolates every output for each of
+  // them, so there are few). Sky light from above, a warmer bounce below.
+  float facing = dot(n, -uLight);
+  float wrap = facing * 0.5 + 0.5;
+  vec3 ambient = mix(uAmbient * vec3(0.9, 0.85, 0.8), uAmbient, n.y * 0.5 + 0.5);
+  vec3 direct = uLightColor * wrap * wrap;
+  // In shadow a surface keeps its ambient and loses the direct light. Sides turned away from
+  // the light only have the soft wrap-around term, which a shadow leaves alone, so curved
+  // shapes darken smoothly into their own shade.
+  float shadowable = uShadowed * smoothstep(0.0, 0.25, facing);
+  vLit = vec4(aColor.rgb * (ambient + direct * (1.0 - shadowable)), aColor.a);
+  vSunlit = aColor.rgb * direct * shadowable;
   // Looked up a little off the surface, so that a surface does not shadow itself.
   vec4 s = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
   vShadow = s.xyz * 0.5 + 0.5;
   vWorld = world.xyz;
   vUv = aUv;
-  vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragment = R"(
 in vec3 vWorld;
-in vec3 vAmbient;
-in vec3 vDirect;
-in float vFacing;
+in vec4 vLit;
+in vec3 vSunlit;
 in vec3 vShadow;
 in vec2 vUv;
-in vec4 vColor;
 uniform vec3 uCamera;
 uniform vec3 uSky;
 uniform float uHaze;
@@ -73,30 +75,19 @@ uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 layout(location = 0) out vec4 fragColor;
-float lightReaching() {
-  if (uShadowTexel <= 0.0) return 1.0;
-  vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
-  float out_ = max(edge.x, edge.y);
-  if (out_ >= 1.0 || vShadow.z >= 1.0) return 1.0;
-  // Four comparison taps a texel apart, each filtered over four texels: a soft edge.
-  float d = uShadowTexel;
-  float lit = texture(uShadowMap, vec3(vShadow.xy + vec2(-d, -d), vShadow.z));
-  lit += texture(uShadowMap, vec3(vShadow.xy + vec2(d, -d), vShadow.z));
-  lit += texture(uShadowMap, vec3(vShadow.xy + vec2(-d, d), vShadow.z));
-  lit += texture(uShadowMap, vec3(vShadow.xy + vec2(d, d), vShadow.z));
-  // Shadows fade out towards the rim of the map instead of stopping at a line.
-  return mix(lit * 0.25, 1.0, smoothstep(0.85, 1.0, out_));
-}
 void main() {
-  vec4 base = vColor;
-  if (uTextured) base *= texture(uTexture, vUv);
-  // In shadow a surface keeps its ambient and loses the direct light. Sides turned away from
-  // the light only have the soft wrap-around term, which the shadow leaves alone, so curved
-  // shapes darken smoothly into their own shade.
-  float shade = smoothstep(0.0, 0.25, vFacing);
-  vec3 lit = vAmbient + vDirect * mix(1.0, lightReaching(), shade);
+  // Four comparison taps a texel apart: edges in five steps of light, soft at a few metres.
+  // Outside the map the lookups land on its rim, which is kept clear: lit.
+  float d = uShadowTexel;
+  float sun = texture(uShadowMap, vec3(vShadow.xy + vec2(-d, -d), vShadow.z));
+  sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, -d), vShadow.z));
+  sun += texture(uShadowMap, vec3(vShadow.xy + vec2(-d, d), vShadow.z));
+  sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, d), vShadow.z));
+  sun *= 0.25;
+  vec4 c = vec4(vLit.rgb + vSunlit * sun, vLit.a);
+  if (uTextured) c *= texture(uTexture, vUv);
   float haze = uHaze * clamp((length(uCamera - vWorld) - 40.0) / 260.0, 0.0, 0.85);
-  fragColor = vec4(mix(base.rgb * lit, uSky, haze), base.a);
+  fragColor = vec4(mix(c.rgb, uSky, haze), c.a);
 }
 )";
 
@@ -151,6 +142,7 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   uShadowMap_ = gl::GetUniformLocation(program_, "uShadowMap");
   uShadowTexel_ = gl::GetUniformLocation(program_, "uShadowTexel");
   uNormalOffset_ = gl::GetUniformLocation(program_, "uNormalOffset");
+  uShadowed_ = gl::GetUniformLocation(program_, "uShadowed");
   depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
   if (!depthProgram_) return false;
   uDepthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
@@ -224,10 +216,17 @@ void SceneRenderer::upload(const DrawList& list) {
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging_.data());
 }
 
-int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera) {
-  if (!shadows || !haveShadowMap_ || !camera.found) return 0;
+int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, bool refresh) {
+  if (!shadows || !haveShadowMap_ || !camera.found) {
+    shadowMapKept_ = false;
+    return 0;
+  }
   const std::vector<Batch>& batches = list.batches();
   if (firstInstance_.size() != batches.size()) return 0;  // not uploaded
+  if (!refresh && shadowMapKept_) {
+    shadowsDrawn_ = true;
+    return 0;
+  }
   lightBox_ = fitLightBox(camera, lightDirection, shadowRadius, shadowMap_.size());
   shadowMap_.begin();
   gl::Enable(GL_DEPTH_TEST);
@@ -251,10 +250,11 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera) {
                               GLsizei(batch.instances.size()));
     ++calls;
   }
+  shadowMap_.end();
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::Disable(GL_DEPTH_TEST);
   gl::BindVertexArray(0);
-  shadowsDrawn_ = true;
+  shadowsDrawn_ = shadowMapKept_ = true;
   return calls;
 }
 
@@ -288,7 +288,8 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
   gl::Uniform1i(uShadowMap_, 1);
   gl::UniformMatrix4fv(uLightViewProjection_, 1, GL_FALSE,
                        glm::value_ptr(lightBox_.viewProjection));
-  gl::Uniform1f(uShadowTexel_, shadowsDrawn_ ? 1.f / float(shadowMap_.size()) : 0.f);
+  gl::Uniform1f(uShadowed_, shadowsDrawn_ ? 1.f : 0.f);
+  gl::Uniform1f(uShadowTexel_, haveShadowMap_ ? 1.f / float(shadowMap_.size()) : 0.f);
   gl::Uniform1f(uNormalOffset_, shadowsDrawn_ ? 1.5f * lightBox_.texel : 0.f);
   if (haveShadowMap_) {
     gl::ActiveTexture(GL_TEXTURE1);

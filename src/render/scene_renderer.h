@@ -26,12 +26,13 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   // `shadowMapSize` 0 draws without shadows.
-  bool init(std::string& error, int shadowMapSize = 2048);
+  bool init(std::string& error, int shadowMapSize = 1024);
   // Every instance of the list goes to the GPU in one upload; the passes below draw from it.
   void upload(const DrawList& list);
   // The light's depth, fitted around what `camera` looks at. Changes the framebuffer binding
-  // and the viewport. Returns the number of draw calls made.
-  int drawShadows(const DrawList& list, const CameraView& camera);
+  // and the viewport. Without `refresh`, the map of an earlier frame is used again where there
+  // is one. Returns the number of draw calls made.
+  int drawShadows(const DrawList& list, const CameraView& camera, bool refresh = true);
   // The scene into the bound framebuffer. Returns the number of draw calls made.
   int draw(const DrawList& list, const CameraView& camera, TextureCache& textures);
   // The scene from straight above with `viewProjection` (no haze), into the bound framebuffer.
@@ -58,7 +59,8 @@ class SceneRenderer {
   GLuint program_ = 0, depthProgram_ = 0;
   GLint uViewProjection_ = -1, uLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCamera_ = -1,
         uSky_ = -1, uTexture_ = -1, uTextured_ = -1, uHaze_ = -1, uLightViewProjection_ = -1,
-        uShadowMap_ = -1, uShadowTexel_ = -1, uNormalOffset_ = -1, uDepthViewProjection_ = -1;
+        uShadowMap_ = -1, uShadowTexel_ = -1, uNormalOffset_ = -1, uShadowed_ = -1,
+        uDepthViewProjection_ = -1;
   GLuint instances_ = 0;
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
@@ -67,7 +69,8 @@ class SceneRenderer {
   ShadowMap shadowMap_;
   bool haveShadowMap_ = false;
   LightBox lightBox_;
-  bool shadowsDrawn_ = false;  // this frame
+  bool shadowsDrawn_ = false;   // the map is there for this frame
+  bool shadowMapKept_ = false;  // what is in the map still fits the scene
 };
 
 }  // namespace hs::render

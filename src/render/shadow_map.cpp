@@ -49,9 +49,10 @@ bool ShadowMap::init(int size, std::string& error) {
   gl::BindTexture(GL_TEXTURE_2D, texture_);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-  // Comparison sampling with linear filtering: each tap already blends four texels' answers.
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Comparison sampling, unfiltered: on the software renderer four linear taps cost about as
+  // much again as the rest of the frame, four nearest ones little more than one.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -79,6 +80,13 @@ void ShadowMap::begin() {
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   gl::Viewport(0, 0, size_, size_);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
+  // The outermost texels stay clear: lookups outside the map clamp onto them and find light.
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(1, 1, size_ - 2, size_ - 2);
+}
+
+void ShadowMap::end() {
+  gl::Disable(GL_SCISSOR_TEST);
 }
 
 }  // namespace hs::render

@@ -33,8 +33,9 @@ class ShadowMap {
   ShadowMap& operator=(const ShadowMap&) = delete;
 
   bool init(int size, std::string& error);
-  // Binds the map's framebuffer and viewport and clears the depth.
+  // Binds the map's framebuffer and viewport and clears the depth; `end` once it is drawn.
   void begin();
+  void end();
   int size() const { return size_; }
   GLuint texture() const { return texture_; }
 
