@@ -72,10 +72,12 @@ std::string WindowHost::stats() const {
   const glm::ivec2 size = window_->drawableSize();
   return fmt::format(
       "{} frames at {}x{}: {:.1f} frames a second ({:.2f} ms a frame, game and drawing); draw "
-      "calls a frame: {:.1f} scene + {:.1f} interface; {:.0f} shapes a frame; {}",
+      "calls a frame: {:.1f} scene + {:.1f} shadow + {:.1f} minimap + {:.1f} interface; {:.0f} "
+      "shapes a frame; {}",
       s.frames, size.x, size.y, busySeconds_ > 0 ? frames / busySeconds_ : 0.0,
-      1000.0 * busySeconds_ / frames, double(s.sceneCalls) / frames,
-      double(s.interfaceCalls) / frames, double(s.instances) / frames, window_->rendererName());
+      1000.0 * busySeconds_ / frames, double(s.sceneCalls) / frames, double(s.shadowCalls) / frames,
+      double(s.minimapCalls) / frames, double(s.interfaceCalls) / frames,
+      double(s.instances) / frames, window_->rendererName());
 }
 
 }  // namespace hs

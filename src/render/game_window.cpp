@@ -16,9 +16,11 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
+#include "platform/minimap/minimap.h"
 #include "platform/ui/widgets.h"
 #include "render/gl_api.h"
 #include "render/gpu.h"
+#include "render/minimap_view.h"
 #include "render/mixer_audio.h"
 #include "render/scene_renderer.h"
 #include "render/scene_view.h"
@@ -37,6 +39,11 @@ struct GameWindow::Impl {
   std::unique_ptr<TextureCache> textures;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<MinimapPicture> minimap;
+  // The shadow map and the minimap's picture are each drawn every other frame, on alternate
+  // frames, so that no frame pays for both (on a software renderer each pass costs a flush).
+  long long passFrame = 0;
+  bool minimapKept = false;
   SceneCollector collector;
   DrawList list;
   Handle<Component> pressed;
@@ -133,6 +140,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   impl->textures = std::make_unique<TextureCache>(options.contentDir);
   impl->scene = std::make_unique<SceneRenderer>();
   if (!impl->scene->init(error)) return fail("scene shaders: " + error);
+  impl->minimap = std::make_unique<MinimapPicture>();
+  if (!impl->minimap->init(256, error)) return fail(error);
   impl->ui = std::make_unique<UiRenderer>();
   if (!impl->ui->init(options.contentDir / "fonts" / "DejaVuSans.ttf", error))
     return fail("interface shaders: " + error);
@@ -145,6 +154,7 @@ GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() {
   // GL objects go while their context is still current.
   impl_->ui.reset();
+  impl_->minimap.reset();
   impl_->scene.reset();
   impl_->textures.reset();
   SDL_GL_DeleteContext(impl_->context);
@@ -277,11 +287,10 @@ void GameWindow::pumpEvents(Engine& engine) {
 
 void GameWindow::draw(Engine& engine, bool animate) {
   const glm::ivec2 size = drawableSize();
-  gl::Viewport(0, 0, size.x, size.y);
   const CameraView camera = findCamera(engine, float(size.x) / float(size.y));
-  const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
-  gl::ClearColor(sky.r, sky.g, sky.b, 1.f);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The window's own framebuffer is not always 0 (some platforms give it a name of their own).
+  GLint window = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
 
   // A full-screen opaque panel (a popup, a loading screen) hides the scene and every element
   // before it: they are not drawn at all, which matters on a software renderer.
@@ -294,18 +303,48 @@ void GameWindow::draw(Engine& engine, bool animate) {
       covered = true;
       break;
     }
+  // The first shown minimap gets the picture from above; none shown costs nothing.
+  TopDownView above;
+  for (size_t i = first; i < layout.elements.size() && !above.shown; ++i)
+    if (const Minimap* map = layout.elements[i].object->getComponent<Minimap>();
+        map && map->isActiveAndEnabled())
+      above = topDownView(*map);
+
   impl_->list.clear();
-  stats_.lastSceneCalls = 0;
-  if (camera.found && !covered) {
+  stats_.lastSceneCalls = stats_.lastShadowCalls = stats_.lastMinimapCalls = 0;
+  GLuint picture = 0;
+  if ((camera.found || above.shown) && !covered) {
     impl_->collector.collect(engine, impl_->list, animate);
-    impl_->list.sortForView(camera.position);
-    stats_.lastSceneCalls = impl_->scene->draw(impl_->list, camera, *impl_->textures);
+    impl_->list.sortForView(camera.found ? camera.position : above.centre);
+    SceneRenderer& scene = *impl_->scene;
+    scene.upload(impl_->list);
+    // A picture taken between frames shows this very moment: everything is drawn afresh.
+    const bool even = impl_->passFrame % 2 == 0;
+    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || even);
+    if (above.shown && (!animate || !even || !impl_->minimapKept)) {
+      impl_->minimap->begin(impl_->collector.groundColor);
+      stats_.lastMinimapCalls =
+          scene.drawFromAbove(impl_->list, above.viewProjection, above.centre, *impl_->textures);
+    }
+    if (above.shown) picture = impl_->minimap->texture();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
   }
+  impl_->minimapKept = picture != 0;
+  if (animate) ++impl_->passFrame;
+  gl::Viewport(0, 0, size.x, size.y);
+  const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
+  gl::ClearColor(sky.r, sky.g, sky.b, 1.f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (camera.found && !covered)
+    stats_.lastSceneCalls = impl_->scene->draw(impl_->list, camera, *impl_->textures);
+  impl_->ui->minimapPicture = picture;
   stats_.lastInterfaceCalls =
       impl_->ui->draw(layout, size, *impl_->textures, impl_->pressed.get(), first);
   if (animate) {
     ++stats_.frames;
     stats_.sceneCalls += stats_.lastSceneCalls;
+    stats_.shadowCalls += stats_.lastShadowCalls;
+    stats_.minimapCalls += stats_.lastMinimapCalls;
     stats_.interfaceCalls += stats_.lastInterfaceCalls;
     stats_.instances += static_cast<long long>(impl_->list.instanceCount());
   }

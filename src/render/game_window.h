@@ -28,8 +28,9 @@ struct WindowOptions {
 
 struct FrameStats {
   long long frames = 0;
-  long long sceneCalls = 0, interfaceCalls = 0, instances = 0;  // summed over frames
-  int lastSceneCalls = 0, lastInterfaceCalls = 0;
+  long long sceneCalls = 0, shadowCalls = 0, minimapCalls = 0, interfaceCalls = 0,
+            instances = 0;  // summed over frames
+  int lastSceneCalls = 0, lastShadowCalls = 0, lastMinimapCalls = 0, lastInterfaceCalls = 0;
 };
 
 // The desktop front of the engine: an SDL2 window with an OpenGL 3.3 core context, drawing the

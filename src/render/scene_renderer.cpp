@@ -19,14 +19,18 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 uniform vec3 uLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamera;
+uniform float uNormalOffset;
+uniform float uShadowed;
 out vec3 vWorld;
-out vec3 vLit;
+out vec4 vLit;
+out vec3 vSunlit;
+out vec3 vShadow;
 out vec2 vUv;
-out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -36,34 +40,77 @@ void main() {
   vec3 n = normalize(cofactor * aNormal);
   if (dot(n, uCamera - world.xyz) < 0.0) n = -n;  // planes and thin shapes are seen from both sides
   // Soft (half-Lambert) light, per vertex: the shapes are flat-faced or smooth, and a software
-  // renderer shades far fewer vertices than pixels. Sky light from above, a warmer bounce below.
-  float wrap = dot(n, -uLight) * 0.5 + 0.5;
+  // renderer shades far fewer vertices than pixels (and interpolates every output for each of
+  // them, so there are few). Sky light from above, a warmer bounce below.
+  float facing = dot(n, -uLight);
+  float wrap = facing * 0.5 + 0.5;
   vec3 ambient = mix(uAmbient * vec3(0.9, 0.85, 0.8), uAmbient, n.y * 0.5 + 0.5);
-  vLit = ambient + uLightColor * wrap * wrap;
+  vec3 direct = uLightColor * wrap * wrap;
+  // In shadow a surface keeps its ambient and loses the direct light. Sides turned away from
+  // the light only have the soft wrap-around term, which a shadow leaves alone, so curved
+  // shapes darken smoothly into their own shade.
+  float shadowable = uShadowed * smoothstep(0.0, 0.25, facing);
+  vLit = vec4(aColor.rgb * (ambient + direct * (1.0 - shadowable)), aColor.a);
+  vSunlit = aColor.rgb * direct * shadowable;
+  // Looked up a little off the surface, so that a surface does not shadow itself.
+  vec4 s = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
+  vShadow = s.xyz * 0.5 + 0.5;
   vWorld = world.xyz;
   vUv = aUv;
-  vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragment = R"(
 in vec3 vWorld;
-in vec3 vLit;
+in vec4 vLit;
+in vec3 vSunlit;
+in vec3 vShadow;
 in vec2 vUv;
-in vec4 vColor;
 uniform vec3 uCamera;
 uniform vec3 uSky;
+uniform float uHaze;
 uniform bool uTextured;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 base = vColor;
-  if (uTextured) base *= texture(uTexture, vUv);
-  float haze = clamp((length(uCamera - vWorld) - 40.0) / 260.0, 0.0, 0.85);
-  fragColor = vec4(mix(base.rgb * vLit, uSky, haze), base.a);
+  // Four comparison taps a texel apart: edges in five steps of light, soft at a few metres.
+  // Outside the map the lookups land on its rim, which is kept clear: lit.
+  float d = uShadowTexel;
+  float sun = texture(uShadowMap, vec3(vShadow.xy + vec2(-d, -d), vShadow.z));
+  sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, -d), vShadow.z));
+  sun += texture(uShadowMap, vec3(vShadow.xy + vec2(-d, d), vShadow.z));
+  sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, d), vShadow.z));
+  sun *= 0.25;
+  vec4 c = vec4(vLit.rgb + vSunlit * sun, vLit.a);
+  if (uTextured) c *= texture(uTexture, vUv);
+  float haze = uHaze * clamp((length(uCamera - vWorld) - 40.0) / 260.0, 0.0, 0.85);
+  fragColor = vec4(mix(c.rgb, uSky, haze), c.a);
 }
 )";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+  gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// Drawing order: opaque, then the opaque background, then see-through.
+int passOf(const Batch& b) {
+  return b.transparent ? 2 : b.background ? 1 : 0;
+}
 
 }  // namespace
 
@@ -76,9 +123,10 @@ SceneRenderer::~SceneRenderer() {
   }
   gl::DeleteBuffers(1, &instances_);
   gl::DeleteProgram(program_);
+  gl::DeleteProgram(depthProgram_);
 }
 
-bool SceneRenderer::init(std::string& error) {
+bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   program_ = buildProgram(kVertex, kFragment, error);
   if (!program_) return false;
   uViewProjection_ = gl::GetUniformLocation(program_, "uViewProjection");
@@ -89,6 +137,19 @@ bool SceneRenderer::init(std::string& error) {
   uSky_ = gl::GetUniformLocation(program_, "uSky");
   uTexture_ = gl::GetUniformLocation(program_, "uTexture");
   uTextured_ = gl::GetUniformLocation(program_, "uTextured");
+  uHaze_ = gl::GetUniformLocation(program_, "uHaze");
+  uLightViewProjection_ = gl::GetUniformLocation(program_, "uLightViewProjection");
+  uShadowMap_ = gl::GetUniformLocation(program_, "uShadowMap");
+  uShadowTexel_ = gl::GetUniformLocation(program_, "uShadowTexel");
+  uNormalOffset_ = gl::GetUniformLocation(program_, "uNormalOffset");
+  uShadowed_ = gl::GetUniformLocation(program_, "uShadowed");
+  depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
+  if (!depthProgram_) return false;
+  uDepthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
+  if (shadowMapSize > 0) {
+    haveShadowMap_ = shadowMap_.init(shadowMapSize, error);
+    if (!haveShadowMap_) return false;
+  }
 
   gl::GenBuffers(1, &instances_);
   for (size_t i = 0; i < meshes_.size(); ++i) {
@@ -136,39 +197,108 @@ void SceneRenderer::pointInstances(size_t offset) {
                           reinterpret_cast<void*>(offset + offsetof(Instance, color)));
 }
 
+void SceneRenderer::upload(const DrawList& list) {
+  shadowsDrawn_ = false;
+  // Each batch later points its instance attributes at its own stretch of the buffer.
+  const std::vector<Batch>& batches = list.batches();
+  staging_.clear();
+  firstInstance_.assign(batches.size(), 0);
+  for (int p = 0; p < 3; ++p)
+    for (size_t i = 0; i < batches.size(); ++i)
+      if (passOf(batches[i]) == p) {
+        firstInstance_[i] = staging_.size();
+        staging_.insert(staging_.end(), batches[i].instances.begin(), batches[i].instances.end());
+      }
+  gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
+  const size_t bytes = staging_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
+  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging_.data());
+}
+
+int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, bool refresh) {
+  if (!shadows || !haveShadowMap_ || !camera.found) {
+    shadowMapKept_ = false;
+    return 0;
+  }
+  const std::vector<Batch>& batches = list.batches();
+  if (firstInstance_.size() != batches.size()) return 0;  // not uploaded
+  if (!refresh && shadowMapKept_) {
+    shadowsDrawn_ = true;
+    return 0;
+  }
+  lightBox_ = fitLightBox(camera, lightDirection, shadowRadius, shadowMap_.size());
+  shadowMap_.begin();
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LESS);
+  // Slope-scaled offset: surfaces at a grazing angle to the light need the most.
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(1.5f, 2.f);
+  gl::UseProgram(depthProgram_);
+  gl::UniformMatrix4fv(uDepthViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(lightBox_.viewProjection));
+  gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
+  int calls = 0;
+  // The ground under everything and see-through things throw no shadow.
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const Batch& batch = batches[i];
+    if (passOf(batch) != 0 || batch.instances.empty()) continue;
+    const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.shape)];
+    gl::BindVertexArray(mesh.vao);
+    pointInstances(firstInstance_[i] * sizeof(Instance));
+    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
+                              GLsizei(batch.instances.size()));
+    ++calls;
+  }
+  shadowMap_.end();
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::BindVertexArray(0);
+  shadowsDrawn_ = shadowMapKept_ = true;
+  return calls;
+}
+
 int SceneRenderer::draw(const DrawList& list, const CameraView& camera, TextureCache& textures) {
   if (!camera.found) return 0;
+  return drawColour(list, camera.projection * camera.view, camera.position, true, textures);
+}
+
+int SceneRenderer::drawFromAbove(const DrawList& list, const glm::mat4& viewProjection,
+                                 glm::vec3 centre, TextureCache& textures) {
+  // Faces are turned towards a point high above, which is what looking straight down sees.
+  return drawColour(list, viewProjection, centre + glm::vec3(0.f, 1000.f, 0.f), false, textures);
+}
+
+int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye,
+                              bool haze, TextureCache& textures) {
+  const std::vector<Batch>& batches = list.batches();
+  if (firstInstance_.size() != batches.size()) return 0;  // not uploaded
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
   gl::UseProgram(program_);
-  const glm::mat4 viewProjection = camera.projection * camera.view;
   gl::UniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   const glm::vec3 light = glm::normalize(lightDirection);
   gl::Uniform3f(uLight_, light.x, light.y, light.z);
   gl::Uniform3f(uLightColor_, lightColor.r, lightColor.g, lightColor.b);
   gl::Uniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  gl::Uniform3f(uCamera_, camera.position.x, camera.position.y, camera.position.z);
+  gl::Uniform3f(uCamera_, eye.x, eye.y, eye.z);
   gl::Uniform3f(uSky_, skyColor.r, skyColor.g, skyColor.b);
+  gl::Uniform1f(uHaze_, haze ? 1.f : 0.f);
   gl::Uniform1i(uTexture_, 0);
+  gl::Uniform1i(uShadowMap_, 1);
+  gl::UniformMatrix4fv(uLightViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(lightBox_.viewProjection));
+  gl::Uniform1f(uShadowed_, shadowsDrawn_ ? 1.f : 0.f);
+  gl::Uniform1f(uShadowTexel_, haveShadowMap_ ? 1.f / float(shadowMap_.size()) : 0.f);
+  gl::Uniform1f(uNormalOffset_, shadowsDrawn_ ? 1.5f * lightBox_.texel : 0.f);
+  if (haveShadowMap_) {
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+  }
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
 
-  // Every instance of the frame goes up in one upload; each batch then points its instance
-  // attributes at its own stretch of the buffer.
-  // Drawing order: opaque, then the opaque background, then see-through.
-  const auto pass = [](const Batch& b) { return b.transparent ? 2 : b.background ? 1 : 0; };
-  staging_.clear();
-  for (int p = 0; p < 3; ++p)
-    for (const Batch& batch : list.batches())
-      if (pass(batch) == p)
-        staging_.insert(staging_.end(), batch.instances.begin(), batch.instances.end());
-  const size_t bytes = staging_.size() * sizeof(Instance);
-  if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
-  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging_.data());
-
   int calls = 0;
-  size_t first = 0;
   // See-through batches blend over the rest without writing depth.
   for (int p = 0; p < 3; ++p) {
     if (p == 2) {
@@ -176,17 +306,17 @@ int SceneRenderer::draw(const DrawList& list, const CameraView& camera, TextureC
       gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl::DepthMask(GL_FALSE);
     }
-    for (const Batch& batch : list.batches()) {
-      if (pass(batch) != p || batch.instances.empty()) continue;
+    for (size_t i = 0; i < batches.size(); ++i) {
+      const Batch& batch = batches[i];
+      if (passOf(batch) != p || batch.instances.empty()) continue;
       const GLuint texture = textures.get(batch.texture);
       gl::BindTexture(GL_TEXTURE_2D, texture ? texture : textures.white());
       gl::Uniform1i(uTextured_, texture ? 1 : 0);
       const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.shape)];
       gl::BindVertexArray(mesh.vao);
-      pointInstances(first * sizeof(Instance));
+      pointInstances(firstInstance_[i] * sizeof(Instance));
       gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
                                 GLsizei(batch.instances.size()));
-      first += batch.instances.size();
       ++calls;
     }
   }

@@ -8,13 +8,16 @@
 #include "render/draw_list.h"
 #include "render/gl_api.h"
 #include "render/scene_view.h"
+#include "render/shadow_map.h"
 
 namespace hs::render {
 
 class TextureCache;
 
 // Draws a DrawList: one instanced call per batch, lit by one directional light with soft
-// (half-Lambert) shading and a little distance haze towards the sky colour.
+// (half-Lambert) shading, simple soft-edged shadows from a shadow map, and a little distance
+// haze towards the sky colour. A frame uploads its instances once and then draws any of the
+// passes from them: the shadow map, the top-down minimap picture, the scene itself.
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -22,14 +25,27 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  bool init(std::string& error);
-  // Returns the number of draw calls made.
+  // `shadowMapSize` 0 draws without shadows.
+  bool init(std::string& error, int shadowMapSize = 1024);
+  // Every instance of the list goes to the GPU in one upload; the passes below draw from it.
+  void upload(const DrawList& list);
+  // The light's depth, fitted around what `camera` looks at. Changes the framebuffer binding
+  // and the viewport. Without `refresh`, the map of an earlier frame is used again where there
+  // is one. Returns the number of draw calls made.
+  int drawShadows(const DrawList& list, const CameraView& camera, bool refresh = true);
+  // The scene into the bound framebuffer. Returns the number of draw calls made.
   int draw(const DrawList& list, const CameraView& camera, TextureCache& textures);
+  // The scene from straight above with `viewProjection` (no haze), into the bound framebuffer.
+  int drawFromAbove(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 centre,
+                    TextureCache& textures);
 
   glm::vec3 skyColor{0.62f, 0.78f, 0.92f};
   glm::vec3 lightDirection{-0.35f, -1.f, 0.45f};  // the way the light travels
   glm::vec3 lightColor{0.50f, 0.48f, 0.44f};
   glm::vec3 ambient{0.60f, 0.62f, 0.66f};
+  // Shadows fall inside this many metres of the point the camera looks at.
+  float shadowRadius = 18.f;
+  bool shadows = true;
 
  private:
   struct GpuMesh {
@@ -37,14 +53,24 @@ class SceneRenderer {
     GLsizei count = 0;
   };
   void pointInstances(size_t byteOffset);
+  int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
+                 TextureCache& textures);
 
-  GLuint program_ = 0;
+  GLuint program_ = 0, depthProgram_ = 0;
   GLint uViewProjection_ = -1, uLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCamera_ = -1,
-        uSky_ = -1, uTexture_ = -1, uTextured_ = -1;
+        uSky_ = -1, uTexture_ = -1, uTextured_ = -1, uHaze_ = -1, uLightViewProjection_ = -1,
+        uShadowMap_ = -1, uShadowTexel_ = -1, uNormalOffset_ = -1, uShadowed_ = -1,
+        uDepthViewProjection_ = -1;
   GLuint instances_ = 0;
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
+  std::vector<size_t> firstInstance_;  // per batch, where its instances start in the upload
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
+  ShadowMap shadowMap_;
+  bool haveShadowMap_ = false;
+  LightBox lightBox_;
+  bool shadowsDrawn_ = false;   // the map is there for this frame
+  bool shadowMapKept_ = false;  // what is in the map still fits the scene
 };
 
 }  // namespace hs::render

@@ -1,6 +1,7 @@
 #include "render/ui_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/input/touch_controls.h"
@@ -187,20 +188,53 @@ void UiRenderer::glyphs(const UiElement& e, bool disabled) {
   }
 }
 
-void UiRenderer::minimap(const Minimap& map, const UiElement& e) {
+void UiRenderer::minimap(const Minimap& map, const UiElement& e, float radius) {
   if (!map.tracked()) return;
   const glm::vec2 centre = 0.5f * (e.box.min + e.box.max);
   const glm::vec2 half = 0.5f * e.box.size() * 0.9f;
   const float dot = std::max(3.f, 6.f * e.scale);
-  const auto disc = [&](glm::vec2 at, float radius, glm::vec4 color) {
-    rect({at - radius, at + radius}, color, radius, 0.f, 0);
+  if (minimapPicture) {
+    // Inside the panel's rim; the picture's rows start at the bottom, the window's at the top.
+    const float inset = std::max(2.f, 3.f * e.scale);
+    const UiBox box{e.box.min + inset, e.box.max - inset};
+    const glm::vec2 size = box.size();
+    if (size.x > 0.f && size.y > 0.f) {
+      const glm::vec2 h = 0.5f * size, mid = box.min + h;
+      const glm::vec4 shape{h, std::max(0.f, std::min(radius - inset, std::min(h.x, h.y))), 0.f};
+      const glm::vec4 mode{1.f, 0.f, 1.f, 0.f}, white{1.f};
+      const glm::vec2 at[4] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}};
+      const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      Vertex corners[4];
+      for (int i = 0; i < 4; ++i) corners[i] = {at[i], uv[i], white, at[i] - mid, shape, mode};
+      push(corners, minimapPicture);
+    }
+  }
+  const auto disc = [&](glm::vec2 at, float r, glm::vec4 color) {
+    rect({at - r, at + r}, color, r, 0.f, 0);
   };
   for (const Minimap::Blip& blip : map.blips()) {
     // Map offsets have +y up; window rows grow downwards.
     const glm::vec2 at = centre + glm::vec2(blip.offset.x, -blip.offset.y) * half;
     disc(at, dot * (blip.atEdge ? 0.8f : 1.f), {0.95f, 0.55f, 0.1f, 1.f});
   }
-  disc(centre, dot * 1.2f, {0.15f, 0.45f, 0.9f, 1.f});
+  // The player: an arrowhead the way the target faces (always up on a map that turns with it),
+  // white under blue so that it reads on any ground.
+  float yaw = 0.f;
+  if (!map.rotateWithTarget) {
+    const glm::vec3 f = map.tracked()->transform().forward();
+    yaw = std::atan2(f.x, f.z);
+  }
+  const glm::vec2 ahead{std::sin(yaw), -std::cos(yaw)}, side{-ahead.y, ahead.x};
+  const auto arrow = [&](float size, glm::vec4 color) {
+    const glm::vec2 at[4] = {centre + ahead * size * 1.3f, centre + (side - ahead) * size,
+                             centre - ahead * size * 0.45f, centre - (side + ahead) * size};
+    const glm::vec4 plain{-1.f, 0.f, 1.f, 0.f}, none{0.f};
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {at[i], {0, 0}, color, {0, 0}, none, plain};
+    push(corners, 0);
+  };
+  arrow(dot * 1.6f, {1.f, 1.f, 1.f, 1.f});
+  arrow(dot * 1.1f, {0.15f, 0.45f, 0.9f, 1.f});
 }
 
 glm::vec2 UiRenderer::spriteSize(const std::string& name) {
@@ -342,7 +376,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
     }
     if (stick && stick->isActiveAndEnabled()) knob(e, base, stick->value(), textures);
     if (const Minimap* map = e.object->getComponent<Minimap>(); map && map->isActiveAndEnabled())
-      minimap(*map, e);
+      minimap(*map, e, radius);
     if (e.text) glyphs(e, disabled);
   }
   if (vertices_.empty()) return 0;

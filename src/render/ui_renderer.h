@@ -36,6 +36,9 @@ class UiRenderer {
   // elements before `first` are not drawn (something opaque covers them).
   int draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
            const Component* pressed, size_t first = 0);
+  // The scene from above for the shown minimap (a colour texture, rows from the bottom), set
+  // before `draw`; 0 shows the map's markers on its plain panel.
+  GLuint minimapPicture = 0;
 
  private:
   struct Vertex {
@@ -60,8 +63,9 @@ class UiRenderer {
   void slider(const UiElement& e, float t, bool held, bool disabled);
   void knob(const UiElement& e, UiBox base, glm::vec2 offset, TextureCache& textures);
   void glyphs(const UiElement& e, bool disabled);
-  // The tracked point in the middle of the map, its markers around it.
-  void minimap(const Minimap& map, const UiElement& e);
+  // The picture from above clipped to the map's rounded panel, the tracked point in the middle
+  // as an arrow the way it faces, its markers around it.
+  void minimap(const Minimap& map, const UiElement& e, float radius);
   void push(const Vertex (&corners)[4], GLuint sprite);
 
   Font font_;

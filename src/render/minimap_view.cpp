@@ -1,0 +1,82 @@
+#include "render/minimap_view.h"
+
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/minimap/minimap.h"
+
+namespace hs::render {
+
+TopDownView topDownView(const Minimap& map, float ceiling) {
+  TopDownView out;
+  const SceneObject* target = map.tracked();
+  if (!target || !(map.range > 0.f)) return out;
+  out.shown = true;
+  out.centre = target->transform().position();
+  float cosYaw = 1.f, sinYaw = 0.f;
+  if (map.rotateWithTarget) {
+    const glm::vec3 f = target->transform().forward();
+    const float yaw = std::atan2(f.x, f.z);
+    cosYaw = std::cos(yaw);
+    sinYaw = std::sin(yaw);
+  }
+  const float extent = map.range / kMinimapRangeShown;
+  const float top = out.centre.y + ceiling, bottom = out.centre.y - 60.f;
+  // Columns of the matrix: where world x, y, z and the origin go. Map x and y turn exactly as
+  // the markers' offsets do; height becomes depth, the highest drawn point nearest.
+  glm::mat4 m(0.f);
+  m[0] = {cosYaw / extent, sinYaw / extent, 0.f, 0.f};
+  m[1] = {0.f, 0.f, -2.f / (top - bottom), 0.f};
+  m[2] = {-sinYaw / extent, cosYaw / extent, 0.f, 0.f};
+  const glm::vec2 c{out.centre.x, out.centre.z};
+  m[3] = {-(cosYaw * c.x - sinYaw * c.y) / extent, -(sinYaw * c.x + cosYaw * c.y) / extent,
+          (top + bottom) / (top - bottom), 1.f};
+  out.viewProjection = m;
+  return out;
+}
+
+MinimapPicture::~MinimapPicture() {
+  if (!gl::DeleteFramebuffers) return;
+  gl::DeleteFramebuffers(1, &framebuffer_);
+  gl::DeleteRenderbuffers(1, &depth_);
+  gl::DeleteTextures(1, &texture_);
+}
+
+bool MinimapPicture::init(int size, std::string& error) {
+  size_ = size;
+  gl::GenTextures(1, &texture_);
+  gl::BindTexture(GL_TEXTURE_2D, texture_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::GenRenderbuffers(1, &depth_);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+
+  GLint previous = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  gl::GenFramebuffers(1, &framebuffer_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the minimap's framebuffer is incomplete (status " + std::to_string(status) + ")";
+    return false;
+  }
+  return true;
+}
+
+void MinimapPicture::begin(glm::vec3 background) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::Viewport(0, 0, size_, size_);
+  gl::ClearColor(background.r, background.g, background.b, 1.f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace hs::render

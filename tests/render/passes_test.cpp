@@ -1,0 +1,235 @@
+// The frame's extra passes on SDL's offscreen driver: the light's shadow map and the minimap's
+// picture from above, checked on read-back pictures (brighter or darker, which colour where;
+// never exact pixels).
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/camera/camera.h"
+#include "platform/minimap/minimap.h"
+#include "platform/render_data/mesh_renderer.h"
+#include "platform/ui/widgets.h"
+#include "render/game_window.h"
+#include "render/scene_view.h"
+#include "render/shadow_map.h"
+#include "support/engine_fixture.h"
+
+namespace hs::testing {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  glm::vec3 at(glm::vec2 p) const {
+    const int x = std::clamp(int(p.x), 0, width - 1), y = std::clamp(int(p.y), 0, height - 1);
+    const unsigned char* c = &rgb[(size_t(y) * width + x) * 3];
+    return glm::vec3(c[0], c[1], c[2]) / 255.f;
+  }
+};
+
+class PassesTest : public EngineTest {
+ protected:
+  // Opens the window once the scene is there (its first frame draws it).
+  void open(const std::function<void(Scene&)>& build) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    loadScene(build);
+    render::WindowOptions options;
+    options.contentDir = HEARTHSIDE_CONTENT_DIR;
+    options.vsync = false;
+    std::string problem;
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's driver keeps a few allocations from its start-up and its first frame until exit.
+    __lsan_disable();
+#endif
+    window = render::GameWindow::open(options, problem);
+    if (window) {
+      window->attach(engine);
+      stepFrames(1);
+    }
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
+    if (!window) GTEST_SKIP() << "no offscreen OpenGL here: " << problem;
+  }
+  void TearDown() override {
+    window.reset();
+  }
+
+  Picture screenshot() {
+    static int taken = 0;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("hs-passes-" + std::to_string(::getpid()) + "-" + std::to_string(++taken) + ".png");
+    EXPECT_EQ(window->saveScreenshot(engine, file), "");
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    std::filesystem::remove(file);
+    if (!data) return p;
+    p.rgb.assign(data, data + size_t(p.width) * p.height * 3);
+    stbi_image_free(data);
+    return p;
+  }
+
+  // Where a world point shows in the window, pixels from the top left.
+  glm::vec2 onScreen(glm::vec3 world) {
+    const glm::vec2 size = window->drawableSize();
+    const render::CameraView camera = render::findCamera(engine, size.x / size.y);
+    const glm::vec4 clip = camera.projection * camera.view * glm::vec4(world, 1.f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    EXPECT_GT(clip.w, 0.f);
+    EXPECT_LT(glm::abs(ndc.x), 0.95f);
+    EXPECT_LT(glm::abs(ndc.y), 0.95f);
+    return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y};
+  }
+
+  SceneObject& shape(Scene& s, const char* name, const char* mesh, glm::vec3 at, glm::vec3 size,
+                     Color color) {
+    SceneObject& o = s.createObject(name);
+    o.transform().setPosition(at);
+    MeshRenderer& m = o.addComponent<MeshRenderer>();
+    m.mesh = mesh;
+    m.size = size;
+    m.color = color;
+    return o;
+  }
+
+  std::unique_ptr<render::GameWindow> window;
+};
+
+float brightness(glm::vec3 c) {
+  return c.r + c.g + c.b;
+}
+
+TEST_F(PassesTest, ABoxThrowsASoftShadowOnTheGroundBesideIt) {
+  open([this](Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({-3.f, 6.f, 10.f});
+    eye.transform().lookAt({-0.5f, 0.5f, 1.f});
+    // A 2 m box standing on the ground. The light travels down and towards -x, +z, so the
+    // box's top throws its shadow over [-1.7, 0.3] x [-0.1, 1.9] on the ground.
+    shape(s, "Box", "box", {0.f, 1.f, 0.f}, glm::vec3(2.f), Color{0.8f, 0.8f, 0.8f, 1.f});
+  });
+  if (!window) return;
+  EXPECT_GE(window->stats().lastShadowCalls, 1);
+  const Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  const glm::vec3 shaded = p.at(onScreen({-0.7f, 0.f, 1.5f}));
+  const glm::vec3 open = p.at(onScreen({4.f, 0.f, 4.f}));
+  const glm::vec3 farOpen = p.at(onScreen({-5.f, 0.f, 2.f}));
+  // Shadowed ground keeps its ambient light: darker, not black.
+  EXPECT_LT(brightness(shaded), 0.85f * brightness(open));
+  EXPECT_GT(brightness(shaded), 0.4f * brightness(open));
+  // Open ground on either side of the box is lit alike: no stray shadow, no acne.
+  EXPECT_NEAR(brightness(open), brightness(farOpen), 0.05f);
+}
+
+// The map follows the camera in whole texels: a fixed point of the world stays at the same place
+// inside its texel however the camera moves, so shadow edges do not crawl.
+TEST(LightBoxTest, FollowsTheCameraInWholeTexels) {
+  const glm::vec3 light{-0.35f, -1.f, 0.45f}, point{2.f, 0.5f, 3.f};
+  const int size = 1024;
+  const auto texelOf = [&](glm::vec3 eye) {
+    render::CameraView camera;
+    camera.found = true;
+    camera.position = eye;
+    camera.view = glm::lookAt(eye, eye + glm::vec3(0.f, -6.f, 8.f), {0, 1, 0});
+    const render::LightBox box = render::fitLightBox(camera, light, 18.f, size);
+    // What the camera looks at lies in the middle of the map.
+    const glm::vec4 middle = box.viewProjection * glm::vec4(box.centre, 1.f);
+    EXPECT_LT(glm::length(glm::vec2(middle)), 0.01f);
+    EXPECT_NEAR(box.centre.y, 0.f, 1e-3f);
+    return (glm::vec2(box.viewProjection * glm::vec4(point, 1.f)) * 0.5f + 0.5f) * float(size);
+  };
+  const glm::vec2 start = texelOf({0.f, 6.f, -5.f});
+  for (const glm::vec3 move : {glm::vec3(0.004f, 0.f, 0.f), glm::vec3(0.37f, 0.f, -0.21f),
+                               glm::vec3(-3.1f, 0.f, 2.6f), glm::vec3(0.f, 0.3f, 0.f)}) {
+    const glm::vec2 moved = texelOf(glm::vec3(0.f, 6.f, -5.f) + move);
+    const glm::vec2 shift = moved - start;
+    EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f);
+    EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f);
+  }
+}
+
+struct MapCase {
+  const char* name;
+  bool rotateWithTarget;
+  glm::vec3 facing;
+  glm::vec2 redAt, blueAt;  // where on the map (-1..1, +y up) the two floors show
+};
+
+class MinimapPictureTest : public PassesTest, public ::testing::WithParamInterface<MapCase> {};
+
+// A red floor north of the player and a blue one east of it, no camera: the window shows only
+// the interface, so any floor colour in the map's panel came through the picture from above.
+TEST_P(MinimapPictureTest, ShowsTheFloorsAroundThePlayerTheWayTheMarkersGo) {
+  const MapCase c = GetParam();
+  open([this, c](Scene& s) {
+    SceneObject& player = s.createObject("Player");
+    player.transform().setRotation(glm::quatLookAtLH(glm::normalize(c.facing), {0, 1, 0}));
+    shape(s, "North", "plane", {0.f, 0.02f, 6.f}, {6.f, 1.f, 6.f}, Color{0.9f, 0.1f, 0.1f, 1.f});
+    shape(s, "East", "plane", {6.f, 0.02f, 0.f}, {6.f, 1.f, 6.f}, Color{0.1f, 0.2f, 0.9f, 1.f});
+    SceneObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    SceneObject& map = s.createObject("Map", &canvas);
+    UiRect& rect = map.addComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {1.f, 1.f};
+    rect.offsetMin = {-420.f, -420.f};
+    rect.offsetMax = {-20.f, -20.f};
+    map.addComponent<Image>().color = Color{0.2f, 0.2f, 0.2f, 1.f};
+    Minimap& minimap = map.addComponent<Minimap>();
+    minimap.target = &player;
+    minimap.range = 10.f;
+    minimap.rotateWithTarget = c.rotateWithTarget;
+  });
+  if (!window) return;
+  EXPECT_GE(window->stats().lastMinimapCalls, 1);
+  EXPECT_EQ(window->stats().lastSceneCalls, 0);
+  const Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  // The map's element: 400 x 400 pixels, 20 from the top right corner of the 1280 x 720 window.
+  const glm::vec2 centre{1280.f - 220.f, 220.f}, half{200.f * 0.9f};
+  const auto mapAt = [&](glm::vec2 offset) {
+    return p.at(centre + glm::vec2(1, -1) * offset * half);
+  };
+  const glm::vec3 red = mapAt(c.redAt), blue = mapAt(c.blueAt);
+  EXPECT_GT(red.r, 0.5f) << c.name;
+  EXPECT_LT(red.b, 0.3f) << c.name;
+  EXPECT_GT(blue.b, 0.5f) << c.name;
+  EXPECT_LT(blue.r, 0.3f) << c.name;
+  // South-west of the player there is only the grass.
+  const glm::vec3 grass = mapAt(-c.redAt - c.blueAt);
+  EXPECT_GT(grass.g, grass.r) << c.name;
+  EXPECT_GT(grass.g, grass.b) << c.name;
+
+  // Hidden, the map costs no pass.
+  engine.find("Canvas/Map")->setActive(false);
+  stepFrames(1);
+  EXPECT_EQ(window->stats().lastMinimapCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headings, MinimapPictureTest,
+    ::testing::Values(MapCase{"north up", false, {0, 0, 1}, {0.f, 0.6f}, {0.6f, 0.f}},
+                      // Facing east with the map turning along: east is up, north to the left.
+                      MapCase{"turning, facing east", true, {1, 0, 0}, {-0.6f, 0.f}, {0.f, 0.6f}}),
+    [](const ::testing::TestParamInfo<MapCase>& info) {
+      return std::string(info.param.rotateWithTarget ? "Turning" : "NorthUp");
+    });
+
+}  // namespace
+}  // namespace hs::testing
