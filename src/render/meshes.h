@@ -25,9 +25,9 @@ MeshData makeBox();
 // A 1 m square in the x-z plane, facing up.
 MeshData makePlane();
 // A sphere 1 m across.
-MeshData makeSphere(int segments = 20, int rings = 12);
+MeshData makeSphere(int segments = 14, int rings = 8);
 // A capped cylinder 1 m across and 1 m tall, along y.
-MeshData makeCylinder(int segments = 20);
+MeshData makeCylinder(int segments = 14);
 MeshData makeShape(BaseShape shape);
 
 }  // namespace hs::render
