@@ -143,8 +143,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   impl->minimap = std::make_unique<MinimapPicture>();
   if (!impl->minimap->init(256, error)) return fail(error);
   impl->ui = std::make_unique<UiRenderer>();
-  if (!impl->ui->init(options.contentDir / "fonts" / "DejaVuSans.ttf", error))
-    return fail("interface shaders: " + error);
+  if (!impl->ui->init(options.contentDir, error)) return fail("interface shaders: " + error);
   if (!error.empty()) Log::warning(error);
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }

@@ -100,8 +100,9 @@ UiRenderer::~UiRenderer() {
   gl::DeleteProgram(program_);
 }
 
-bool UiRenderer::init(const std::filesystem::path& fontFile, std::string& error) {
-  contentDir_ = fontFile.parent_path().parent_path();
+bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& error) {
+  contentDir_ = contentDir;
+  const std::filesystem::path fontFile = contentDir / "fonts" / "DejaVuSans.ttf";
   program_ = buildProgram(kVertex, kFragment, error);
   if (!program_) return false;
   uScreen_ = gl::GetUniformLocation(program_, "uScreen");

@@ -29,9 +29,9 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Without the font the interface is drawn without its texts (and says so once). The font
-  // lives in the content folder's fonts/, so pictures are looked up beside it.
-  bool init(const std::filesystem::path& fontFile, std::string& error);
+  // Pictures and the font (fonts/DejaVuSans.ttf) come from `contentDir`. Without the font the
+  // interface is drawn without its texts (and says so once).
+  bool init(const std::filesystem::path& contentDir, std::string& error);
   // Returns the number of draw calls made. `pressed` is the widget held down, if any; the
   // elements before `first` are not drawn (something opaque covers them).
   int draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
