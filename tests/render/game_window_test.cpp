@@ -5,10 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
+#include "offscreen_window.h"
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "render/game_window.h"
@@ -20,11 +18,6 @@ namespace {
 class GameWindowTest : public EngineTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LP_NUM_THREADS", "2", 0);
-    render::WindowOptions options;
-    options.contentDir = HEARTHSIDE_CONTENT_DIR;
-    options.vsync = false;
     // An OK button over the bottom-left quarter of a 1280x720 window.
     loadScene([this](Scene& s) {
       SceneObject& canvas = s.createObject("Canvas");
@@ -37,23 +30,11 @@ class GameWindowTest : public EngineTest {
       ok.addComponent<Button>().listeners.push_back([this] { ++clicks; });
     });
     std::string problem;
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa's driver keeps a few allocations from its start-up and its first frame until exit.
-    __lsan_disable();
-#endif
-    window = render::GameWindow::open(options, problem);
-    if (window) {
-      window->attach(engine);
-      window->render(engine);
-    }
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
+    window = openOffscreenWindow(
+        engine, [this](render::GameWindow& opened) { opened.render(engine); }, problem);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL here: " << problem;
   }
-  void TearDown() override {
-    window.reset();
-  }
+  void TearDown() override { window.reset(); }
 
   void mouse(Uint32 type, int x, int y) {
     SDL_Event e{};

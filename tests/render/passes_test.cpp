@@ -12,10 +12,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
+#include "offscreen_window.h"
 #include "platform/camera/camera.h"
 #include "platform/minimap/minimap.h"
 #include "platform/render_data/mesh_renderer.h"
@@ -42,31 +40,13 @@ class PassesTest : public EngineTest {
  protected:
   // Opens the window once the scene is there (its first frame draws it).
   void open(const std::function<void(Scene&)>& build) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LP_NUM_THREADS", "2", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     loadScene(build);
-    render::WindowOptions options;
-    options.contentDir = HEARTHSIDE_CONTENT_DIR;
-    options.vsync = false;
     std::string problem;
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa's driver keeps a few allocations from its start-up and its first frame until exit.
-    __lsan_disable();
-#endif
-    window = render::GameWindow::open(options, problem);
-    if (window) {
-      window->attach(engine);
-      stepFrames(1);
-    }
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
+    window = openOffscreenWindow(
+        engine, [this](render::GameWindow&) { stepFrames(1); }, problem);
     if (!window) GTEST_SKIP() << "no offscreen OpenGL here: " << problem;
   }
-  void TearDown() override {
-    window.reset();
-  }
+  void TearDown() override { window.reset(); }
 
   Picture screenshot() {
     static int taken = 0;
