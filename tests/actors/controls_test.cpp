@@ -211,6 +211,22 @@ TEST_F(ControlsTest, CarCameraStartsBehindTheCarAndEasesAfterIt) {
   EXPECT_EQ(chase->transform().position(), kept);
 }
 
+TEST_F(ControlsTest, CarCameraComesInFrontOfAWallThatWouldHideTheCar) {
+  CarCamera* chase = nullptr;
+  loadScene([&](Scene& s) {
+    SceneObject& car = addMarker(s, "Car", {0.f, 0.f, 0.f});  // facing +z
+    // A wall 3 m behind the car, higher than the camera.
+    addMarker(s, "Wall", {0.f, 2.f, -3.f}).addComponent<BoxCollider>().size = {10.f, 4.f, 0.2f};
+    chase = &s.createObject("CarCamera").addComponent<CarCamera>();
+    chase->car = &car;
+    chase->follow = 0.f;
+  });
+  stepFrames(2);
+  const float z = chase->transform().position().z;
+  EXPECT_GT(z, -2.9f);  // on the car's side of the wall
+  EXPECT_LT(z, -2.f);   // but no nearer than it has to be
+}
+
 TEST_F(ControlsTest, MinimapShowsTheActiveMarkersAroundItsTarget) {
   Minimap* map = nullptr;
   SceneObject *near = nullptr, *far = nullptr, *hidden = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
 
 namespace hs {
 
@@ -38,6 +40,14 @@ void CarCamera::Reflect(Reflector<CarCamera>& r) {
 HS_DEFINE_COMPONENT(CarCamera)
 
 namespace {
+
+constexpr float kWallClearance = 0.3f;  // metres kept between a pulled-in camera and the wall
+
+bool partOf(const SceneObject& object, const SceneObject& whole) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (o == &whole) return true;
+  return false;
+}
 
 float yawOf(const Transform& t) {
   const glm::vec3 f = t.forward();
@@ -97,7 +107,18 @@ glm::vec3 CarCamera::placeBehind(const SceneObject& followed) const {
   glm::vec3 back = -t.forward();
   back.y = 0.f;
   back = glm::length(back) > 1e-4f ? glm::normalize(back) : glm::vec3(0.f, 0.f, -1.f);
-  return t.position() + back * distance + glm::vec3(0.f, height, 0.f);
+  const glm::vec3 wanted = t.position() + back * distance + glm::vec3(0.f, height, 0.f);
+  // A wall between the car and that place would hide the car: the camera comes in front of it.
+  const PhysicsWorld* world = PhysicsWorld::of(Engine::current());
+  if (!world) return wanted;
+  const glm::vec3 look = t.position() + glm::vec3(0.f, lookHeight, 0.f);
+  const glm::vec3 toward = wanted - look;
+  const float length = glm::length(toward);
+  if (length < 1e-3f) return wanted;
+  const glm::vec3 direction = toward / length;
+  const auto hit = world->raycast(look, direction, length);
+  if (!hit || partOf(hit->collider->object(), followed)) return wanted;
+  return look + direction * std::max(hit->distance - kWallClearance, 0.f);
 }
 
 void CarCamera::LateUpdate() {

@@ -46,8 +46,8 @@ class OrbitCamera final : public Component {
 };
 
 // The camera that follows a car while it is driven: behind it and above, swinging round after
-// it through turns rather than turning with it rigidly. Disabled, it leaves the camera where it
-// is for scripted shots.
+// it through turns rather than turning with it rigidly, and in front of a wall that would hide
+// it. Disabled, it leaves the camera where it is for scripted shots.
 class CarCamera final : public Component {
   HS_COMPONENT(CarCamera)
  public:
