@@ -26,9 +26,9 @@ glm::mat4 swung(const glm::mat4& frame, glm::vec3 joint, float forward, float ou
 }
 
 void limb(DrawList& out, const glm::mat4& hanging, float length, float radius,
-          const glm::vec4& color) {
+          const glm::vec4& color, const std::string& fabric = {}) {
   out.addCapsule(glm::translate(hanging, {0, -0.5f * length, 0}), radius, length + 2.f * radius,
-                 color);
+                 color, fabric);
 }
 
 // A tray level on the hands at `between` (in the character's frame), cups on it; `shown`
@@ -165,6 +165,14 @@ FigureLook lookFor(std::string_view name, std::string_view outfit, bool feminine
   return look;
 }
 
+FigureLook clothedIn(FigureLook look, std::string fabric) {
+  const glm::vec4 white{1.f};
+  look.top = white;
+  if (look.suit) look.bottom = white;
+  look.fabric = std::move(fabric);
+  return look;
+}
+
 void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureLook& look,
                const Rig& r) {
   const float h = std::clamp(height, 0.3f, 4.f);
@@ -174,6 +182,9 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
   const float armRadius = kArmRadius * h, legRadius = kLegRadius * h;
   const float head = 0.14f * h;
   const float pi = std::numbers::pi_v<float>;
+  // The top (and a dress's skirt) is cut from the dress texture; a suit's trousers are too.
+  const std::string& top = look.fabric;
+  const std::string trousers = look.suit && !look.skirt ? look.fabric : std::string();
 
   // A lying figure turns about its feet onto its back and lies centred on its origin.
   glm::mat4 frame = glm::translate(root, {0, r.lift * h, 0});
@@ -190,9 +201,9 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
     const glm::mat4 thigh =
         glm::rotate(swung(hips, {sign * 0.06f * h, 0, 0}, leg.thigh, sign * leg.spread),
                     sign * leg.turn, {0, 1, 0});
-    limb(out, thigh, thighLength, legRadius, look.skirt ? look.skin : look.bottom);
+    limb(out, thigh, thighLength, legRadius, look.skirt ? look.skin : look.bottom, trousers);
     const glm::mat4 shin = swung(thigh, {0, -thighLength, 0}, -leg.knee);
-    limb(out, shin, shinLength, legRadius * 0.9f, look.skirt ? look.skin : look.bottom);
+    limb(out, shin, shinLength, legRadius * 0.9f, look.skirt ? look.skin : look.bottom, trousers);
     out.add(BaseShape::Box,
             glm::scale(glm::translate(shin, {0, -shinLength - 0.01f * h, 0.03f * h}),
                        {0.08f * h, 0.04f * h, 0.15f * h}),
@@ -203,12 +214,12 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
   out.add(BaseShape::Box,
           glm::scale(glm::translate(body, {0, 0.6f * torsoHeight, 0}),
                      {torsoWidth, 0.8f * torsoHeight, torsoDepth}),
-          look.top);
+          look.top, top);
   out.add(BaseShape::Box,
           glm::scale(glm::translate(body, {0, 0.15f * torsoHeight, 0}),
                      {torsoWidth * (look.feminine ? 0.84f : 0.92f), 0.3f * torsoHeight,
                       torsoDepth * 0.94f}),
-          look.top);
+          look.top, top);
   if (look.skirt) {
     // Shorter as the thighs come up, so that a seated skirt does not reach through the seat.
     const float raised = std::max(r.legs[0].thigh, r.legs[1].thigh);
@@ -216,12 +227,12 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
     out.add(BaseShape::Cylinder,
             glm::scale(glm::translate(body, {0, 0.02f * h - 0.5f * length, 0}),
                        {torsoWidth * 1.2f, length, torsoDepth * 1.7f}),
-            look.top);
+            look.top, top);
   } else
     out.add(BaseShape::Box,
             glm::scale(glm::translate(body, {0, 0.02f * h, 0}),
                        {torsoWidth * 0.96f, 0.06f * h, torsoDepth * 1.04f}),
-            look.bottom);
+            look.bottom, trousers);
   if (look.suit) {
     const glm::vec4 shirt = rgb(0.94f, 0.94f, 0.92f), tie = rgb(0.55f, 0.12f, 0.16f);
     out.add(BaseShape::Box,
@@ -242,11 +253,12 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
     const Rig::Arm& arm = r.arms[side];
     const glm::vec3 shoulder{sign * kShoulderX * h, kShoulderY * h, 0};
     out.add(BaseShape::Sphere,
-            glm::scale(glm::translate(body, shoulder), glm::vec3(2.5f * armRadius)), look.top);
+            glm::scale(glm::translate(body, shoulder), glm::vec3(2.5f * armRadius)), look.top, top);
     const glm::mat4 upper = swung(body, shoulder, arm.forward, sign * arm.out);
-    limb(out, upper, kUpperArm * h, armRadius, look.top);
+    limb(out, upper, kUpperArm * h, armRadius, look.top, top);
     const glm::mat4 forearm = swung(upper, {0, -kUpperArm * h, 0}, arm.elbow);
-    limb(out, forearm, (kForearm - 0.04f) * h, armRadius * 0.9f, sleeve);
+    limb(out, forearm, (kForearm - 0.04f) * h, armRadius * 0.9f, sleeve,
+         look.suit ? top : std::string());
     const glm::mat4 hand = glm::translate(forearm, {0, -kForearm * h, 0});
     out.add(BaseShape::Sphere, glm::scale(hand, glm::vec3(2.f * kHandRadius * h)), look.skin);
     hands[side] = glm::vec3(hand[3]);

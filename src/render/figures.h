@@ -99,12 +99,18 @@ struct FigureLook {
   bool feminine = false;  // narrower shoulders, long hair
   bool skirt = false;     // a dress: the top's colour flares below the waist
   bool suit = false;      // a jacket over a white shirt and a tie
+  // The dress texture (a content name) the clothes are cut from, multiplied by their colours;
+  // empty for plain cloth.
+  std::string fabric;
 };
 
 // A look chosen from the character's name (skin, hair) and outfit (clothes; the name again
 // when empty), so each one keeps its looks from run to run and a change of costume shows. An
 // outfit naming a colour ("mom_dress_red") or a cut ("dress", "suit") is dressed so.
 FigureLook lookFor(std::string_view name, std::string_view outfit = {}, bool feminine = false);
+
+// `look` cut from the dress texture `fabric`: its clothes show the texture's own colours.
+FigureLook clothedIn(FigureLook look, std::string fabric);
 
 // Whether a character's name reads as a woman's or a girl's.
 bool feminineName(std::string_view name);

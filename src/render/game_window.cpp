@@ -138,6 +138,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
 
   std::string error;
   impl->textures = std::make_unique<TextureCache>(options.contentDir);
+  impl->collector.contentDir = options.contentDir;
   impl->scene = std::make_unique<SceneRenderer>();
   if (!impl->scene->init(error)) return fail("scene shaders: " + error);
   impl->minimap = std::make_unique<MinimapPicture>();

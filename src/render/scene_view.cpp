@@ -10,6 +10,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/render_data/mesh_renderer.h"
+#include "render/assets.h"
 #include "render/reflected.h"
 
 namespace hs::render {
@@ -181,6 +182,24 @@ float SceneCollector::doorsOf(const SceneObject& car, double time, bool animate)
   return smooth(doors);
 }
 
+bool SceneCollector::hasTexture(const std::string& name) {
+  const auto [entry, added] = textureFound_.try_emplace(name, false);
+  if (added) entry->second = !name.empty() && findAsset(contentDir, name, {".png"}).has_value();
+  return entry->second;
+}
+
+FigureLook SceneCollector::lookOf(const SceneObject& character) {
+  const Component* material = enabledNamed(character, "Material");
+  if (!material) return lookFor(character.name());
+  const std::string texture = stringField(*material, "mainTexture");
+  FigureLook look = lookFor(character.name(), texture);
+  if (hasTexture(texture)) look = clothedIn(std::move(look), texture);
+  const json tint = fieldOf(*material, "color");
+  if (tint.is_array() && tint.size() == 4 && tint != json::array({1.0, 1.0, 1.0, 1.0}))
+    look.top = {tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(), 1.f};
+  return look;
+}
+
 Rig SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position, float dt,
                            double time, bool animate) {
   auto [entry, fresh] = walkers_.try_emplace(key(object));
@@ -332,14 +351,7 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
           height = floatField(*controller, "height", height);
         else if (const Component* agent = componentNamed(object, "NavAgent"))
           height = floatField(*agent, "height", height);
-        FigureLook look = lookFor(object.name());
-        if (const Component* material = enabledNamed(object, "Material")) {
-          look = lookFor(object.name(), stringField(*material, "mainTexture"));
-          const json tint = fieldOf(*material, "color");
-          if (tint.is_array() && tint.size() == 4 && tint != json::array({1.0, 1.0, 1.0, 1.0}))
-            look.top = {tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(), 1.f};
-        }
-        addFigure(out, root, height, look, poseOf(object, position, dt, time, animate));
+        addFigure(out, root, height, lookOf(object), poseOf(object, position, dt, time, animate));
         continue;
       }
       if (!figureChild) addColliders(object, world, out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,9 @@ class SceneCollector {
   // Drawn under everything at y = 0 so the world never floats in the sky.
   bool ground = true;
   glm::vec4 groundColor{0.47f, 0.62f, 0.38f, 1.f};
+  // Where dress textures are looked for; a texture that is not there dresses a character in
+  // the colours its name gives.
+  std::filesystem::path contentDir;
 
  private:
   struct Walker {
@@ -57,9 +61,12 @@ class SceneCollector {
              bool animate);
   float doorsOf(const SceneObject& car, double time, bool animate);
   void warnOnce(const std::string& text);
+  FigureLook lookOf(const SceneObject& character);
+  bool hasTexture(const std::string& name);
 
   std::unordered_map<uint64_t, Walker> walkers_;
   std::unordered_set<std::string> warned_;
+  std::unordered_map<std::string, bool> textureFound_;
   uint64_t frame_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/animation/animation_controller.h"
 #include "platform/camera/camera.h"
+#include "platform/material/material.h"
 #include "platform/physics/character_controller.h"
 #include "platform/render_data/figure_renderer.h"
 #include "platform/vehicle/car_controller.h"
@@ -240,6 +241,51 @@ TEST_F(FigureSceneTest, CarDoorsSwingOpenAndShutWithItsAnimator) {
   doors->SetBool("close", true);
   for (int i = 0; i < 60; ++i) list = frame();
   EXPECT_EQ(openShapes(list), 0u);
+}
+
+// The shapes of a drawing that are cut from `texture`.
+size_t texturedWith(const render::DrawList& list, const std::string& texture) {
+  size_t n = 0;
+  for (const render::Batch& batch : list.batches())
+    if (batch.texture == texture) n += batch.instances.size();
+  return n;
+}
+
+TEST_F(FigureSceneTest, ClothesAreCutFromTheDressTextureWhenItIsShipped) {
+  addPerson("Mom");
+  Material& dress = engine.find("Mom")->addComponent<Material>();
+  collector.contentDir = HEARTHSIDE_CONTENT_DIR;
+
+  dress.mainTexture = "textures/characters/mom_dress_red";
+  const render::DrawList red = frame();
+  // The top, the skirt, the shoulders and the upper arms; never the skin or the hair.
+  EXPECT_GE(texturedWith(red, dress.mainTexture), 8u);
+  EXPECT_LE(texturedWith(red, dress.mainTexture), 16u);
+
+  // A texture that is not there dresses her in the colour its name gives.
+  dress.mainTexture = "textures/characters/mom_dress_green";
+  const render::DrawList green = frame();
+  EXPECT_EQ(texturedWith(green, dress.mainTexture), 0u);
+  EXPECT_EQ(green.instanceCount(), red.instanceCount());
+
+  // Nor is anything looked up outside the content folder.
+  dress.mainTexture = "../content/textures/characters/mom_dress_red";
+  EXPECT_EQ(texturedWith(frame(), dress.mainTexture), 0u);
+}
+
+TEST(Looks, ADressTextureShowsItsOwnColoursAndASuitsTrousersToo) {
+  const render::FigureLook suit =
+      render::clothedIn(render::lookFor("Dad", "dad_suit"), "textures/characters/dad_suit");
+  EXPECT_EQ(suit.top, glm::vec4(1.f));
+  EXPECT_EQ(suit.bottom, glm::vec4(1.f));
+  render::DrawList list;
+  render::addFigure(list, glm::mat4(1.f), 1.8f, suit, render::rigFor(render::Pose{}));
+  // Jacket, sleeves to the wrists and both legs.
+  EXPECT_GE(texturedWith(list, suit.fabric), 20u);
+
+  const render::FigureLook casual =
+      render::clothedIn(render::lookFor("Dad", "dad_casual"), "textures/characters/dad_casual");
+  EXPECT_NE(casual.bottom, glm::vec4(1.f));  // jeans keep their colour
 }
 
 TEST(Looks, TheMotherAndFatherDressAsTheirOutfitsSay) {

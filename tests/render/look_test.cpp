@@ -33,7 +33,8 @@ void collectPictures(const json& node, std::set<std::string>& names) {
     }
   } else if (node.is_array()) {
     for (const json& item : node) collectPictures(item, names);
-  } else if (node.is_string() && node.get<std::string>().rfind("sprites/", 0) == 0) {
+  } else if (node.is_string() && (node.get<std::string>().rfind("sprites/", 0) == 0 ||
+                                  node.get<std::string>().rfind("textures/", 0) == 0)) {
     names.insert(node.get<std::string>());
   }
 }
@@ -56,6 +57,7 @@ TEST(InterfacePictures, EveryPictureTheContentNamesIsAReadablePng) {
   // The HUD, the popups and the task button at least; a walk that found none is broken.
   EXPECT_TRUE(names.count("sprites/buttons/pause"));
   EXPECT_TRUE(names.count("sprites/tasks/sit"));
+  EXPECT_TRUE(names.count("textures/characters/mom_dress_red"));
   for (const std::string& name : names) {
     const auto file = render::findAsset(content, name, {".png"});
     ASSERT_TRUE(file) << "no picture content/" << name << ".png";
