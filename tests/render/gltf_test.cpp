@@ -1,5 +1,5 @@
 // The glTF mesh reader: the three ways a file can be packed, node transforms, computed normals,
-// damaged and hostile files refused with a one-line error.
+// damaged and hostile files refused with a one-line error, and the shipped content meshes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -462,6 +462,41 @@ TEST_F(GltfFiles, RefusesBadFilesWithAOneLineError) {
     EXPECT_EQ(error.rfind(file.string(), 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+}
+
+TEST(GltfContent, EveryShippedMeshReadsAndStandsOnTheFloor) {
+  // Heights the content is made to, so a unit slip in the script shows.
+  const std::map<std::string, std::pair<float, float>> heights = {
+      {"vase", {0.4f, 0.5f}}, {"kettle", {0.19f, 0.27f}}, {"lamp", {1.5f, 1.7f}}};
+  std::set<std::string> found;
+  for (const auto& entry : fs::directory_iterator(fs::path(HEARTHSIDE_CONTENT_DIR) / "meshes")) {
+    if (entry.path().extension() != ".gltf") continue;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    found.insert(name);
+    std::string error;
+    const auto mesh = readMeshFile(entry.path(), error);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_LE(mesh->vertices.size(), 3000u);
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const auto& v : mesh->vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f);
+    }
+    const glm::vec3 size = hi - lo, centre = (hi + lo) * 0.5f;
+    EXPECT_NEAR(lo.y, 0.f, 1e-4f);
+    EXPECT_LT(std::abs(centre.x), 0.1f * size.x + 0.005f);
+    EXPECT_LT(std::abs(centre.z), 0.1f * size.z + 0.005f);
+    EXPECT_GT(std::min(size.x, size.z), 0.05f);
+    EXPECT_LT(std::max({size.x, size.y, size.z}), 2.5f);
+    if (auto h = heights.find(name); h != heights.end()) {
+      EXPECT_GE(size.y, h->second.first);
+      EXPECT_LE(size.y, h->second.second);
+    }
+    expectFrontFacesMatchNormals(*mesh);
+  }
+  for (const auto& [name, range] : heights) EXPECT_TRUE(found.count(name)) << name;
 }
 
 }  // namespace
