@@ -11,15 +11,25 @@ void DrawList::clear() {
 
 void DrawList::add(BaseShape shape, const glm::mat4& model, const glm::vec4& color,
                    const std::string& texture, bool background) {
+  append(shape, {}, model, color, texture, background);
+}
+
+void DrawList::addMesh(const std::string& mesh, const glm::mat4& model, const glm::vec4& color,
+                       const std::string& texture) {
+  append(BaseShape::Count, mesh, model, color, texture, false);
+}
+
+void DrawList::append(BaseShape shape, const std::string& mesh, const glm::mat4& model,
+                      const glm::vec4& color, const std::string& texture, bool background) {
   const bool transparent = color.a < 0.999f;
   background = background && !transparent;
   for (Batch& b : batches_)
     if (b.shape == shape && b.transparent == transparent && b.background == background &&
-        b.texture == texture) {
+        b.texture == texture && b.mesh == mesh) {
       b.instances.push_back({model, color});
       return;
     }
-  batches_.push_back({shape, texture, transparent, background, {{model, color}}});
+  batches_.push_back({shape, texture, transparent, background, {{model, color}}, mesh});
 }
 
 void DrawList::sortForView(const glm::vec3& eye) {

@@ -22,6 +22,8 @@ struct Batch {
   // shaded (the ground).
   bool background = false;
   std::vector<Instance> instances;
+  // A mesh file under content/, drawn in place of a base shape (`shape` is then Count).
+  std::string mesh;
 };
 
 // Everything the scene pass draws this frame, grouped so that a scene costs a handful of draw
@@ -31,6 +33,9 @@ class DrawList {
   void clear();
   void add(BaseShape shape, const glm::mat4& model, const glm::vec4& color,
            const std::string& texture = {}, bool background = false);
+  // A mesh file under content/ (see Batch::mesh), placed by `model` at its own size.
+  void addMesh(const std::string& mesh, const glm::mat4& model, const glm::vec4& color,
+               const std::string& texture = {});
   // A capsule along the local y axis of `frame`: a cylinder and two spheres, so that it keeps
   // round ends however long it is.
   void addCapsule(const glm::mat4& frame, float radius, float height, const glm::vec4& color,
@@ -44,6 +49,9 @@ class DrawList {
   size_t instanceCount() const;
 
  private:
+  void append(BaseShape shape, const std::string& mesh, const glm::mat4& model,
+              const glm::vec4& color, const std::string& texture, bool background);
+
   std::vector<Batch> batches_;  // emptied batches are kept for their capacity
 };
 

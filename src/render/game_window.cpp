@@ -140,6 +140,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   impl->textures = std::make_unique<TextureCache>(options.contentDir);
   impl->collector.contentDir = options.contentDir;
   impl->scene = std::make_unique<SceneRenderer>();
+  impl->scene->contentDir = options.contentDir;
   if (!impl->scene->init(error)) return fail("scene shaders: " + error);
   impl->minimap = std::make_unique<MinimapPicture>();
   if (!impl->minimap->init(256, error)) return fail(error);

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/log.h"
+#include "render/assets.h"
 #include "render/gpu.h"
+#include "render/mesh_file.h"
 
 namespace hs::render {
 
@@ -116,11 +119,8 @@ int passOf(const Batch& b) {
 
 SceneRenderer::~SceneRenderer() {
   if (!gl::DeleteProgram) return;
-  for (GpuMesh& m : meshes_) {
-    gl::DeleteVertexArrays(1, &m.vao);
-    gl::DeleteBuffers(1, &m.vertices);
-    gl::DeleteBuffers(1, &m.indices);
-  }
+  for (GpuMesh& m : meshes_) freeMesh(m);
+  for (auto& [name, m] : contentMeshes_) freeMesh(m);
   gl::DeleteBuffers(1, &instances_);
   gl::DeleteProgram(program_);
   gl::DeleteProgram(depthProgram_);
@@ -152,40 +152,63 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   }
 
   gl::GenBuffers(1, &instances_);
-  for (size_t i = 0; i < meshes_.size(); ++i) {
-    const MeshData data = makeShape(static_cast<BaseShape>(i));
-    GpuMesh& m = meshes_[i];
-    gl::GenVertexArrays(1, &m.vao);
-    gl::BindVertexArray(m.vao);
-    gl::GenBuffers(1, &m.vertices);
-    gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
-                   data.vertices.data(), GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(MeshVertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    gl::GenBuffers(1, &m.indices);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
-                   data.indices.data(), GL_STATIC_DRAW);
-    m.count = GLsizei(data.indices.size());
-
-    gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
-    for (GLuint attribute = 3; attribute <= 7; ++attribute) {
-      gl::EnableVertexAttribArray(attribute);
-      gl::VertexAttribDivisor(attribute, 1);
-    }
-    pointInstances(0);
-  }
-  gl::BindVertexArray(0);
+  for (size_t i = 0; i < meshes_.size(); ++i)
+    meshes_[i] = uploadMesh(makeShape(static_cast<BaseShape>(i)));
   return true;
+}
+
+SceneRenderer::GpuMesh SceneRenderer::uploadMesh(const MeshData& data) {
+  GpuMesh m;
+  gl::GenVertexArrays(1, &m.vao);
+  gl::BindVertexArray(m.vao);
+  gl::GenBuffers(1, &m.vertices);
+  gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+  const auto stride = GLsizei(sizeof(MeshVertex));
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  gl::GenBuffers(1, &m.indices);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+  m.count = GLsizei(data.indices.size());
+
+  gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
+  for (GLuint attribute = 3; attribute <= 7; ++attribute) {
+    gl::EnableVertexAttribArray(attribute);
+    gl::VertexAttribDivisor(attribute, 1);
+  }
+  pointInstances(0);
+  gl::BindVertexArray(0);
+  return m;
+}
+
+void SceneRenderer::freeMesh(GpuMesh& m) {
+  gl::DeleteVertexArrays(1, &m.vao);
+  gl::DeleteBuffers(1, &m.vertices);
+  gl::DeleteBuffers(1, &m.indices);
+  m = {};
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch) {
+  if (batch.mesh.empty()) return meshes_[static_cast<size_t>(batch.shape)];
+  const auto [entry, added] = contentMeshes_.try_emplace(batch.mesh);
+  if (!added) return entry->second;
+  // A file that cannot be read is said once and then drawn as nothing.
+  std::string error = "no file " + batch.mesh + ".gltf or .glb under " + contentDir.string();
+  if (const auto file = findAsset(contentDir, batch.mesh, {".gltf", ".glb"}))
+    if (const std::optional<MeshData> data = readMeshFile(*file, error))
+      entry->second = uploadMesh(*data);
+  if (!entry->second.vao) Log::warning("mesh '" + batch.mesh + "' is not drawn: " + error);
+  return entry->second;
 }
 
 void SceneRenderer::pointInstances(size_t offset) {
@@ -209,6 +232,9 @@ void SceneRenderer::upload(const DrawList& list) {
         firstInstance_[i] = staging_.size();
         staging_.insert(staging_.end(), batches[i].instances.begin(), batches[i].instances.end());
       }
+  // Mesh files are read the first time they are drawn, here rather than in the middle of a pass.
+  for (const Batch& batch : batches)
+    if (!batch.instances.empty()) meshOf(batch);
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   const size_t bytes = staging_.size() * sizeof(Instance);
   if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
@@ -242,8 +268,8 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
   // The ground under everything and see-through things throw no shadow.
   for (size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
-    if (passOf(batch) != 0 || batch.instances.empty()) continue;
-    const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.shape)];
+    const GpuMesh& mesh = meshOf(batch);
+    if (passOf(batch) != 0 || batch.instances.empty() || !mesh.count) continue;
     gl::BindVertexArray(mesh.vao);
     pointInstances(firstInstance_[i] * sizeof(Instance));
     gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
@@ -312,7 +338,8 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
       const GLuint texture = textures.get(batch.texture);
       gl::BindTexture(GL_TEXTURE_2D, texture ? texture : textures.white());
       gl::Uniform1i(uTextured_, texture ? 1 : 0);
-      const GpuMesh& mesh = meshes_[static_cast<size_t>(batch.shape)];
+      const GpuMesh& mesh = meshOf(batch);
+      if (!mesh.count) continue;
       gl::BindVertexArray(mesh.vao);
       pointInstances(firstInstance_[i] * sizeof(Instance));
       gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/draw_list.h"
@@ -46,12 +48,18 @@ class SceneRenderer {
   // Shadows fall inside this many metres of the point the camera looks at.
   float shadowRadius = 18.f;
   bool shadows = true;
+  // Where mesh files are read from.
+  std::filesystem::path contentDir;
 
  private:
   struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei count = 0;
   };
+  GpuMesh uploadMesh(const MeshData& data);
+  static void freeMesh(GpuMesh& mesh);
+  // The base shape or mesh file a batch draws; a mesh file is read on first use.
+  const GpuMesh& meshOf(const Batch& batch);
   void pointInstances(size_t byteOffset);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
                  TextureCache& textures);
@@ -66,6 +74,7 @@ class SceneRenderer {
   std::vector<Instance> staging_;
   std::vector<size_t> firstInstance_;  // per batch, where its instances start in the upload
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
+  std::unordered_map<std::string, GpuMesh> contentMeshes_;
   ShadowMap shadowMap_;
   bool haveShadowMap_ = false;
   LightBox lightBox_;

@@ -182,9 +182,10 @@ float SceneCollector::doorsOf(const SceneObject& car, double time, bool animate)
   return smooth(doors);
 }
 
-bool SceneCollector::hasTexture(const std::string& name) {
-  const auto [entry, added] = textureFound_.try_emplace(name, false);
-  if (added) entry->second = !name.empty() && findAsset(contentDir, name, {".png"}).has_value();
+bool SceneCollector::shipped(const std::string& name,
+                             std::initializer_list<std::string_view> extensions) {
+  const auto [entry, added] = shipped_.try_emplace(name + '|' + std::string(*extensions.begin()));
+  if (added) entry->second = !name.empty() && findAsset(contentDir, name, extensions).has_value();
   return entry->second;
 }
 
@@ -193,7 +194,7 @@ FigureLook SceneCollector::lookOf(const SceneObject& character) {
   if (!material) return lookFor(character.name());
   const std::string texture = stringField(*material, "mainTexture");
   FigureLook look = lookFor(character.name(), texture);
-  if (hasTexture(texture)) look = clothedIn(std::move(look), texture);
+  if (shipped(texture, {".png"})) look = clothedIn(std::move(look), texture);
   const json tint = fieldOf(*material, "color");
   if (tint.is_array() && tint.size() == 4 && tint != json::array({1.0, 1.0, 1.0, 1.0}))
     look.top = {tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(), 1.f};
@@ -295,7 +296,8 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
 
       if (const MeshRenderer* mesh = object.getComponent<MeshRenderer>(); mesh && mesh->enabled()) {
         std::optional<MeshShape> shape = meshShape(mesh->mesh);
-        if (!shape) {
+        const bool meshFile = !shape && shipped(mesh->mesh, {".gltf", ".glb"});
+        if (!shape && !meshFile) {
           warnOnce(fmt::format("MeshRenderer on '{}': no mesh '{}'; drawn as a box", object.path(),
                                mesh->mesh));
           shape = MeshShape::Box;
@@ -312,6 +314,10 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
             texture = std::move(t);
         }
         const glm::mat4 at = glm::translate(world, mesh->center);
+        if (meshFile) {
+          out.addMesh(mesh->mesh, glm::scale(at, mesh->size), color, texture);
+          continue;
+        }
         switch (*shape) {
           case MeshShape::Box:
             out.add(BaseShape::Box, glm::scale(at, mesh->size), color, texture);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,8 +41,8 @@ class SceneCollector {
   // Drawn under everything at y = 0 so the world never floats in the sky.
   bool ground = true;
   glm::vec4 groundColor{0.47f, 0.62f, 0.38f, 1.f};
-  // Where dress textures are looked for; a texture that is not there dresses a character in
-  // the colours its name gives.
+  // Where dress textures and mesh files are looked for. A dress texture that is not there
+  // dresses a character in the colours its name gives; a missing mesh file is drawn as a box.
   std::filesystem::path contentDir;
 
  private:
@@ -62,11 +64,12 @@ class SceneCollector {
   float doorsOf(const SceneObject& car, double time, bool animate);
   void warnOnce(const std::string& text);
   FigureLook lookOf(const SceneObject& character);
-  bool hasTexture(const std::string& name);
+  // Whether content/<name> exists with one of `extensions`; asked of the disk once per name.
+  bool shipped(const std::string& name, std::initializer_list<std::string_view> extensions);
 
   std::unordered_map<uint64_t, Walker> walkers_;
   std::unordered_set<std::string> warned_;
-  std::unordered_map<std::string, bool> textureFound_;
+  std::unordered_map<std::string, bool> shipped_;
   uint64_t frame_ = 0;
 };
 

@@ -139,6 +139,7 @@ TEST_F(SceneViewTest, MeshesAndSolidCollidersAreDrawnButTriggerZonesAreNot) {
     s.createObject("Wall").addComponent<BoxCollider>();
     s.createObject("Zone").addComponent<BoxCollider>().isTrigger = true;
     s.createObject("Odd").addComponent<MeshRenderer>().mesh = "teapot";
+    s.createObject("Vase").addComponent<MeshRenderer>().mesh = "meshes/vase";
   });
   const render::CameraView view = render::findCamera(engine, 16.f / 9.f);
   ASSERT_TRUE(view.found);
@@ -146,14 +147,21 @@ TEST_F(SceneViewTest, MeshesAndSolidCollidersAreDrawnButTriggerZonesAreNot) {
 
   render::SceneCollector collector;
   collector.ground = false;
+  collector.contentDir = HEARTHSIDE_CONTENT_DIR;
   render::DrawList list;
   collector.collect(engine, list);
-  // 30 crates, the odd mesh drawn as a box, and the solid wall: one batch of 32 boxes.
-  size_t batches = 0;
-  for (const auto& b : list.batches()) batches += b.instances.empty() ? 0 : 1;
-  EXPECT_EQ(batches, 1u);
-  EXPECT_EQ(list.instanceCount(), 32u);
+  // 30 crates, the odd mesh drawn as a box, and the solid wall: one batch of 32 boxes; the
+  // shipped vase in a batch of its own.
+  std::vector<const render::Batch*> drawn;
+  for (const auto& b : list.batches())
+    if (!b.instances.empty()) drawn.push_back(&b);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0]->shape, render::BaseShape::Box);
+  EXPECT_EQ(drawn[0]->instances.size(), 32u);
+  EXPECT_EQ(drawn[1]->mesh, "meshes/vase");
+  EXPECT_EQ(drawn[1]->instances.size(), 1u);
   EXPECT_TRUE(Log::contains("no mesh 'teapot'"));
+  EXPECT_FALSE(Log::contains("no mesh 'meshes/vase'"));
 }
 
 // The highest point of any shape's centre: the top of a figure's head.

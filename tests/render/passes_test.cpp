@@ -118,6 +118,25 @@ TEST_F(PassesTest, ABoxThrowsASoftShadowOnTheGroundBesideIt) {
   EXPECT_NEAR(brightness(open), brightness(farOpen), 0.05f);
 }
 
+TEST_F(PassesTest, AMeshFileIsDrawnAtItsOwnSizeWhereItsObjectStands) {
+  open([this](Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({0.f, 1.f, 3.f});
+    eye.transform().lookAt({0.f, 0.8f, 0.f});
+    // The floor lamp is about 1.6 m tall with its base on the ground.
+    shape(s, "Lamp", "meshes/lamp", {0.f, 0.f, 0.f}, glm::vec3(1.f), Color{0.9f, 0.1f, 0.1f, 1.f});
+  });
+  if (!window) return;
+  const Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  const auto red = [](glm::vec3 c) { return c.r > 0.3f && c.r > 2.f * c.g && c.r > 2.f * c.b; };
+  EXPECT_TRUE(red(p.at(onScreen({0.f, 0.8f, 0.f}))));   // the pole
+  EXPECT_TRUE(red(p.at(onScreen({0.f, 0.03f, 0.f}))));  // the base
+  EXPECT_FALSE(red(p.at(onScreen({0.6f, 0.8f, 0.f}))));
+  EXPECT_FALSE(red(p.at(onScreen({0.f, 1.95f, 0.f}))));  // nothing above its own height
+}
+
 // The map follows the camera in whole texels: a fixed point of the world stays at the same place
 // inside its texel however the camera moves, so shadow edges do not crawl.
 TEST(LightBoxTest, FollowsTheCameraInWholeTexels) {

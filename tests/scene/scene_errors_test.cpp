@@ -105,6 +105,11 @@ const std::vector<BadContent>& badContent() {
         {"levels/a.json",
          R"({"objects": [{"name": "L", "components": [{"type": "Keeper", "fields": {"target": "Nope"}}]}]})"}},
        {"levels/a.json: L: Keeper.target: dangling reference 'Nope'"}},
+      {"mesh file name climbing out",
+       {{"scenes/main.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "../meshes/vase"}}]}]})"}},
+       {"scenes/main.json: A: MeshRenderer.mesh: names no shape and no mesh file: it may hold "
+        "only"}},
       {"missing prefab",
        {{"scenes/main.json", R"({"objects": [{"prefab": "Ghost"}]})"}},
        {"scenes/main.json: Ghost: missing prefab 'Ghost': no file "}},

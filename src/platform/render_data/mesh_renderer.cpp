@@ -1,15 +1,26 @@
 #include "platform/render_data/mesh_renderer.h"
 
+#include "platform/scene/content_paths.h"
+
 namespace hs {
 
 void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
-  r.field("mesh", &MeshRenderer::mesh)
+  r.check(&MeshRenderer::ValidateContent)
+      .field("mesh", &MeshRenderer::mesh)
       .field("color", &MeshRenderer::color)
       .field("texture", &MeshRenderer::texture)
       .field("size", &MeshRenderer::size)
       .field("center", &MeshRenderer::center);
 }
 HS_DEFINE_COMPONENT(MeshRenderer)
+
+void MeshRenderer::ValidateContent(Diagnostics& d) const {
+  if (meshShape(mesh)) return;
+  if (const std::string problem = plainNameProblem(mesh); !problem.empty()) {
+    auto at = d.at(".mesh");
+    d.error("names no shape and no mesh file: it " + problem);
+  }
+}
 
 std::optional<MeshShape> meshShape(std::string_view name) {
   if (name == "box") return MeshShape::Box;

@@ -13,7 +13,9 @@ class MeshRenderer final : public Component {
   HS_COMPONENT(MeshRenderer)
  public:
   // "box", "plane", "sphere", "cylinder" or "capsule": unit shapes (1 m across, 1 m tall; a
-  // plane lies flat facing up, a capsule is 2 m tall) centred on the object.
+  // plane lies flat facing up, a capsule is 2 m tall) centred on the object. Any other name is
+  // a mesh file under content/ ("meshes/vase": meshes/vase.gltf or .glb), drawn at its own
+  // size in metres times `size`.
   std::string mesh = "box";
   Color color{0.8f, 0.8f, 0.8f, 1.f};
   // A picture under content/ (without ".png") laid over the shape, tinted by `color`.
@@ -21,6 +23,9 @@ class MeshRenderer final : public Component {
   // Scales the shape on top of the object's own scale, which also scales its children.
   glm::vec3 size{1.f};
   glm::vec3 center{0.f};
+
+ private:
+  void ValidateContent(Diagnostics& d) const;
 };
 
 enum class MeshShape { Box, Plane, Sphere, Cylinder, Capsule };
