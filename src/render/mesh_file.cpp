@@ -182,7 +182,7 @@ struct Container {
   std::optional<std::string> bin;
 };
 
-Container splitGlb(std::string bytes) {
+Container splitGlb(std::string_view bytes) {
   if (bytes.size() < 12) fail("is too short for a .glb header");
   if (le32(bytes, 4) != 2) fail(".glb version is {}, only 2 is read", le32(bytes, 4));
   const uint64_t length = le32(bytes, 8);
@@ -196,7 +196,7 @@ Container splitGlb(std::string bytes) {
     const uint32_t type = le32(bytes, at + 4);
     if (chunkLength > length - at - 8)
       fail(".glb chunk at byte {} says {} bytes, past the end of the file", at, chunkLength);
-    const std::string_view data = std::string_view(bytes).substr(at + 8, chunkLength);
+    const std::string_view data = bytes.substr(at + 8, chunkLength);
     if (first && type != kChunkJson) fail(".glb does not start with a JSON chunk");
     if (first) out.json = data;
     if (!first && type == kChunkBin && !out.bin) out.bin = std::string(data);
@@ -541,7 +541,7 @@ MeshData readAll(const fs::path& file) {
   std::string bytes = readBytes(file, "file", 0);
   Container container;
   if (bytes.size() >= 4 && le32(bytes, 0) == kGlbMagic)
-    container = splitGlb(std::move(bytes));
+    container = splitGlb(bytes);
   else
     container.json = std::move(bytes);
 
