@@ -12,6 +12,7 @@
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
 #include "game/fader.h"
+#include "game/level_goals.h"
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
@@ -544,6 +545,17 @@ void GameManager::LateUpdate() {
   // Esc on a keyboard is the pause button, while the player has the controls.
   const bool playing = joystick->activeSelf() || CarControlCanvas->isActiveAndEnabled();
   if (input.keyDown("escape") && playing && !Pause->activeSelf()) PauseMenu();
+  showGoals(playing);
+}
+
+// Where to go is shown only while the player can go there: never over a conversation, a
+// popup or a fade.
+void GameManager::showGoals(bool playing) {
+  Minimap* map = Map ? Map->getComponent<Minimap>() : nullptr;
+  if (!map) return;
+  map->goals.clear();
+  if (!playing) return;
+  for (SceneObject* goal : levelGoals(*this)) map->goals.emplace_back(goal);
 }
 
 void GameManager::OnDestroyed() {

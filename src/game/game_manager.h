@@ -115,6 +115,7 @@ class GameManager final : public Component {
   Routine successSequence();
   Routine failSequence();
   void closingShot();
+  void showGoals(bool playing);
   void saveProgressAndCoins();
   void restoreInterfaceAndCoins();
   Minimap& minimap();

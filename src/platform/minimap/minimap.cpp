@@ -24,18 +24,22 @@ std::vector<Minimap::Blip> Minimap::blips() const {
     cosYaw = std::cos(yaw);
     sinYaw = std::sin(yaw);
   }
-  for (const Handle<SceneObject>& handle : markers) {
-    SceneObject* marker = handle.get();
-    if (!marker || !marker->activeInHierarchy()) continue;
-    const glm::vec3 d = marker->transform().position() - origin;
-    // World x/z onto map x/y (north = +z up); turned back by the target's yaw if asked.
-    glm::vec2 p{d.x * cosYaw - d.z * sinYaw, d.x * sinYaw + d.z * cosYaw};
-    p /= range;
-    const float length = glm::length(p);
-    const bool atEdge = length > 1.f;
-    if (atEdge) p /= length;
-    out.push_back({marker, p, atEdge});
-  }
+  auto place = [&](const std::vector<Handle<SceneObject>>& list, bool goal) {
+    for (const Handle<SceneObject>& handle : list) {
+      SceneObject* marker = handle.get();
+      if (!marker || !marker->activeInHierarchy()) continue;
+      const glm::vec3 d = marker->transform().position() - origin;
+      // World x/z onto map x/y (north = +z up); turned back by the target's yaw if asked.
+      glm::vec2 p{d.x * cosYaw - d.z * sinYaw, d.x * sinYaw + d.z * cosYaw};
+      p /= range;
+      const float length = glm::length(p);
+      const bool atEdge = length > 1.f;
+      if (atEdge) p /= length;
+      out.push_back({marker, p, atEdge, goal});
+    }
+  };
+  place(markers, false);
+  place(goals, true);
   return out;
 }
 

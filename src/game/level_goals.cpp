@@ -1,0 +1,51 @@
+#include "game/level_goals.h"
+
+#include "game/game_manager.h"
+#include "game/level_scripting/checkpoint.h"
+#include "game/level_scripting/level_finisher.h"
+#include "platform/physics/colliders.h"
+#include "tasks/task_manager.h"
+
+namespace hs {
+namespace {
+
+// The zone kinds that advance a level when the player enters them. A new kind of zone joins
+// the list when it is built.
+bool advancesOnEntry(const SceneObject& object) {
+  for (const auto& component : object.components()) {
+    if (!component->enabled()) continue;
+    const Component* c = component.get();
+    if (dynamic_cast<const TaskManager*>(c) || dynamic_cast<const Checkpoint*>(c) ||
+        dynamic_cast<const LevelFinisher*>(c))
+      return true;
+  }
+  return false;
+}
+
+bool hasTrigger(const SceneObject& object) {
+  for (const auto& component : object.components()) {
+    const auto* collider = dynamic_cast<const Collider*>(component.get());
+    if (collider && collider->isTrigger && collider->enabled()) return true;
+  }
+  return false;
+}
+
+void collect(const SceneObject& object, std::vector<SceneObject*>& out) {
+  if (!object.activeInHierarchy() || object.destroyRequested()) return;
+  if (isGoalZone(object)) out.push_back(const_cast<SceneObject*>(&object));
+  for (const Transform* child : object.transform().children()) collect(child->object(), out);
+}
+
+}  // namespace
+
+bool isGoalZone(const SceneObject& object) {
+  return hasTrigger(object) && advancesOnEntry(object);
+}
+
+std::vector<SceneObject*> levelGoals(const GameManager& game) {
+  std::vector<SceneObject*> out;
+  if (const LevelManager* level = game.levelManager.get()) collect(level->object(), out);
+  return out;
+}
+
+}  // namespace hs
