@@ -252,6 +252,7 @@ void GameManager::LevelPositions() {
 }
 
 void GameManager::StartOk() {
+  sound().PlayFX(FXType::ButtonClick);
   setTimeScale(1.f);
   if (AdManagement* a = ads()) a->HideSettingBanner();
   Instruction->setActive(false);
@@ -339,6 +340,7 @@ void GameManager::openAfterAdBreak(std::function<void()> onComplete) {
 }
 
 void GameManager::ShowSetting() {
+  sound().PlayFX(FXType::ButtonClick);
   Handle<GameManager> self(this);
   openAfterAdBreak([self] {
     if (!self) return;
@@ -370,6 +372,7 @@ void GameManager::restoreInterfaceAndCoins() {
 }
 
 void GameManager::HideSetting() {
+  sound().PlayFX(FXType::ButtonClick);
   if (AdManagement* a = ads()) a->HideSettingBanner();
   PopupCanvas->object().setActive(false);
   Setting->setActive(false);
@@ -378,6 +381,7 @@ void GameManager::HideSetting() {
 }
 
 void GameManager::PauseMenu() {
+  sound().PlayFX(FXType::ButtonClick);
   saved().setInt("MapOff", Map->activeSelf() ? 0 : 1);
   GuiOff();
   ScoreManager& score = coins();
@@ -400,6 +404,7 @@ void GameManager::PauseMenu() {
 }
 
 void GameManager::Resume() {
+  sound().PlayFX(FXType::ButtonClick);
   if (AdManagement* a = ads()) a->HideSettingBanner();
   restoreInterfaceAndCoins();
   if (!player->activeSelf()) {
@@ -416,11 +421,13 @@ void GameManager::Resume() {
 }
 
 void GameManager::Restart() {
+  sound().PlayFX(FXType::ButtonClick);
   if (AdManagement* a = ads()) a->ShowInterstitial();
   Engine::current().loadScene("Loading");
 }
 
 void GameManager::Home() {
+  sound().PlayFX(FXType::ButtonClick);
   Engine::current().loadScene("Splash");
 }
 
@@ -479,6 +486,7 @@ Routine GameManager::successSequence() {
 }
 
 void GameManager::Goodjobok() {
+  sound().PlayFX(FXType::ButtonClick);
   Success();
 }
 
@@ -518,11 +526,13 @@ void GameManager::saveProgressAndCoins() {
 }
 
 void GameManager::NextLevel() {
+  sound().PlayFX(FXType::ButtonClick);
   saveProgressAndCoins();
   Engine::current().loadScene("Loading");
 }
 
 void GameManager::HomeSuccess() {
+  sound().PlayFX(FXType::ButtonClick);
   if (AdManagement* a = ads()) a->ShowInterstitial();
   saveProgressAndCoins();
   Engine::current().loadScene("MainMenu");

@@ -36,6 +36,13 @@ class SoundManager final : public Component {
 
   void OnCreated() override;
   void OnStarted() override;
+
+ private:
+  void applySavedChoices();
 };
+
+// The effect through the registered sound service, the way buttons play their click. A scene
+// without a sound service (a tool, a test of one component) stays silent rather than failing.
+void playFX(FXType fXType);
 
 }  // namespace hs

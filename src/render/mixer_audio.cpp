@@ -21,25 +21,29 @@ int mixVolume(float volume) {
 
 std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& contentDir,
                                         std::string& note) {
-  const auto recording = [&](std::string why) -> std::unique_ptr<AudioBackend> {
-    note = "sound is not played (" + why + ")";
+  note.clear();
+  const auto silent = [](const std::string& why) -> std::unique_ptr<AudioBackend> {
+    Log::warning("the sound device cannot be opened (" + why +
+                 "); the game plays on without sound");
     return std::make_unique<RecordingAudioBackend>();
   };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return recording(SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
   const char* driver = SDL_GetCurrentAudioDriver();
   if (!driver || std::string_view(driver) == "dummy") {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return recording("no sound device");
+    note = "sound is not played (SDL's dummy audio driver)";
+    return std::make_unique<RecordingAudioBackend>();
   }
-  Mix_Init(MIX_INIT_OGG);
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    Log::warning(std::string("Ogg Vorbis sounds cannot be decoded: ") + Mix_GetError());
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    std::string why = Mix_GetError();
+    const std::string why = Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return recording(why);
+    return silent(why);
   }
   Mix_AllocateChannels(16);
-  note.clear();
+  Log::info(std::string("sound through SDL's '") + driver + "' audio driver");
   return std::unique_ptr<AudioBackend>(new MixerAudioBackend(contentDir));
 }
 
@@ -82,14 +86,24 @@ void MixerAudioBackend::play(const AudioClip& clip, float volume, bool loop) {
   if (channel >= 0) channels_[clip.name].push_back(channel);
 }
 
-void MixerAudioBackend::stop(const AudioClip& clip) {
-  auto it = channels_.find(clip.name);
-  if (it == channels_.end()) return;
-  Mix_Chunk* c = chunks_[clip.name];
+std::vector<int> MixerAudioBackend::liveChannels(const std::string& name) {
+  std::vector<int> live;
+  auto it = channels_.find(name);
+  if (it == channels_.end()) return live;
+  Mix_Chunk* c = chunks_[name];
   for (int channel : it->second)
-    // The channel may have finished and been taken by another sound since.
-    if (Mix_Playing(channel) && Mix_GetChunk(channel) == c) Mix_HaltChannel(channel);
-  channels_.erase(it);
+    if (Mix_Playing(channel) && Mix_GetChunk(channel) == c) live.push_back(channel);
+  it->second = live;
+  return live;
+}
+
+void MixerAudioBackend::stop(const AudioClip& clip) {
+  for (int channel : liveChannels(clip.name)) Mix_HaltChannel(channel);
+  channels_.erase(clip.name);
+}
+
+void MixerAudioBackend::setVolume(const AudioClip& clip, float volume) {
+  for (int channel : liveChannels(clip.name)) Mix_Volume(channel, mixVolume(volume));
 }
 
 void MixerAudioBackend::playOneShot(const AudioClip& clip, float volume) {

@@ -20,6 +20,7 @@ class MixerAudioBackend final : public AudioBackend {
   void play(const AudioClip& clip, float volume, bool loop) override;
   void stop(const AudioClip& clip) override;
   void playOneShot(const AudioClip& clip, float volume) override;
+  void setVolume(const AudioClip& clip, float volume) override;
 
  private:
   friend std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path&, std::string&);
@@ -27,14 +28,18 @@ class MixerAudioBackend final : public AudioBackend {
       : contentDir_(std::move(contentDir)) {}
   Mix_Chunk* chunk(const std::string& name);
   int start(const AudioClip& clip, float volume, bool loop);
+  // The channels still playing `clip` for a source (a finished one may carry another sound now).
+  std::vector<int> liveChannels(const std::string& name);
 
   std::filesystem::path contentDir_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;          // null: no file
   std::unordered_map<std::string, std::vector<int>> channels_;  // clips played by sources
 };
 
-// The sound device through SDL2_mixer; where there is none (or SDL's dummy audio driver is
-// chosen, as tests and CI do) the recording backend, with the reason in `note`.
+// The sound device through SDL2_mixer. Where SDL's dummy audio driver is chosen (tests, CI,
+// headless runs) the recording backend, with the reason in `note`; where a device should be there
+// but cannot be opened, the recording backend too, so the game plays on silently, after one
+// warning in the log (and `note` stays empty).
 std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& contentDir, std::string& note);
 
 }  // namespace hs::render

@@ -7,6 +7,7 @@
 #include "actors/nav_mesh_test.h"
 #include "game/game_manager.h"
 #include "game/score_manager.h"
+#include "game/sound_manager.h"
 #include "platform/animation/animation_controller.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_agent.h"
@@ -135,6 +136,8 @@ void ChatBox::OnStarted() {
 void ChatBox::LevelStatements() {
   const auto* line = currentLine();
   if (!line) return;
+  // A press of the next button clicks; a conversation that a task opens pops up.
+  playFX(NextBtn->activeInHierarchy() ? FXType::ButtonClick : FXType::PopupOpen);
   GameManager& gm = game();
   const size_t count = Lvl_Num[static_cast<size_t>(gm.levelID)]
                            .talk[static_cast<size_t>(gm.talkNumber)]
@@ -188,6 +191,7 @@ Routine ChatBox::EndBtnOn() {
 }
 
 void ChatBox::BoxOff() {
+  playFX(FXType::ButtonClick);
   DialogBox->setActive(false);
   startRoutine(CloseDialogue());
   if (const auto* line = currentLine())

@@ -6,6 +6,7 @@
 
 #include "game/fader.h"
 #include "game/game_manager.h"
+#include "game/sound_manager.h"
 #include "platform/core/engine.h"
 
 namespace hs {
@@ -35,6 +36,7 @@ void skipCutsceen::Reflect(Reflector<skipCutsceen>& r) {
 HS_DEFINE_COMPONENT(skipCutsceen)
 
 void skipCutsceen::skipCut() {
+  playFX(FXType::ButtonClick);
   startRoutine(waittoskip());
 }
 

@@ -11,6 +11,7 @@
 #include "actors/player_move.h"
 #include "game/game_manager.h"
 #include "game/score_manager.h"
+#include "game/sound_manager.h"
 #include "minigames/lets_do_make_up.h"
 #include "platform/animation/animation_controller.h"
 #include "platform/camera/camera.h"
@@ -317,6 +318,7 @@ void ButtonManager::OnButton() {
 }
 
 void ButtonManager::ManageButton() {
+  playFX(FXType::ButtonClick);
   Record* record = current();
   if (record && !record->task.parlor && !record->headphone) game().GuiOn();
   TaskPerfromer->object().setActive(false);

@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "game_scene.h"
 
@@ -214,10 +220,128 @@ TEST_F(SoundTest, PropertiesWorkOnTheTwoSources) {
   EXPECT_FLOAT_EQ(sound.MusicVoulme(), 0.25f);
   EXPECT_TRUE(sound.MusicMute());
   EXPECT_TRUE(services.fx->mute());
+  audio->events.clear();
   sound.PlayOneShot({"bell"}, 0.5f);
   ASSERT_EQ(audio->events.size(), 1u);
   EXPECT_EQ(audio->events[0].clip, "bell");
   EXPECT_EQ(audio->events[0].volume, 0.f);  // muted
+}
+
+TEST_F(SoundTest, LevelChangesOfAPlayingSourceAreHeardAtOnce) {
+  SoundManager& sound = *SoundManager::Instance;
+  sound.MusicVoulme(0.5f);
+  sound.MusicMute(true);
+  sound.MusicMute(false);
+  std::vector<float> levels;
+  for (const auto& e : audio->events) {
+    EXPECT_EQ(e.kind, AudioBackend::Event::Volume);
+    EXPECT_EQ(e.clip, "theme");
+    levels.push_back(e.volume);
+  }
+  EXPECT_THAT(levels, ::testing::ElementsAre(0.5f, 0.f, 0.5f));
+  // The effects source plays only one-shots: a new level waits for the next one.
+  audio->events.clear();
+  sound.SoundMute(true);
+  EXPECT_TRUE(audio->events.empty());
+}
+
+// The music volume and the effects switch the player chose in an earlier run.
+class SavedChoicesTest : public GameTest {};
+
+TEST_F(SavedChoicesTest, AreTakenUpWhenTheMusicStarts) {
+  struct Case {
+    const char* name;
+    std::optional<float> musicPref;
+    std::optional<int> soundPref;
+    float musicVolume;
+    float clickVolume;
+  };
+  // The first case runs before anything is saved.
+  for (const Case& c : {Case{"nothing saved: the scene's levels", {}, {}, 0.35f, 0.8f},
+                        Case{"quieter music, effects off", 0.1f, 0, 0.1f, 0.f},
+                        Case{"music off, effects on", 0.f, 1, 0.f, 0.8f}}) {
+    SCOPED_TRACE(c.name);
+    for (SceneObject* root : engine.persistentScene().roots()) Lifecycle::destroyNow(*root);
+    if (c.musicPref) settings().setFloat("MusicOnPref", *c.musicPref);
+    if (c.soundPref) settings().setInt("SoundOnPref", *c.soundPref);
+    Services services;
+    loadScene([&](Scene& s) {
+      addSoundManager(s, services);
+      services.music->setVolume(0.35f);
+      services.fx->setVolume(0.8f);
+    });
+    stepFrames(1);
+    audio->events.clear();
+    services.sound->PlayFX(FXType::ButtonClick);
+    services.music->Play();
+    ASSERT_EQ(audio->events.size(), 2u);
+    EXPECT_FLOAT_EQ(audio->events[0].volume, c.clickVolume);
+    EXPECT_EQ(audio->events[1].kind, AudioBackend::Event::Play);
+    EXPECT_TRUE(audio->events[1].loop);
+    EXPECT_FLOAT_EQ(audio->events[1].volume, c.musicVolume);
+  }
+}
+
+// ---- the buttons of the game scene -------------------------------------------------------------
+
+class ButtonSoundTest : public GameTest {};
+
+TEST_F(ButtonSoundTest, EveryButtonOfThePanelsClicksOnceWhenPressed) {
+  for (const char* handler : {"StartOk", "PauseMenu", "Resume", "ShowSetting", "HideSetting",
+                              "Goodjobok", "NextLevel", "HomeSuccess", "Restart", "Home"}) {
+    SCOPED_TRACE(handler);
+    startLevel(0, plainLevels(2));
+    if (std::string_view(handler) == "StartOk")
+      stepSeconds(4.0);
+    else
+      pressOk();
+    audio->events.clear();
+    ASSERT_EQ(callOperation(*g.gm, handler, nullptr, noRefs()), "");
+    EXPECT_EQ(oneShots("click"), 1);
+    stepFrames(1);  // the scene loads the buttons ask for are done before the next level starts
+  }
+}
+
+TEST_F(ButtonSoundTest, TheEndOfALevelSoundsSuccessOrFail) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "failed");
+    startLevel(0, plainLevels(2));
+    pressOk();
+    audio->events.clear();
+    if (won)
+      g.gm->LevelComplete();
+    else
+      g.gm->failLevel();
+    stepSeconds(2.5);
+    EXPECT_EQ(oneShots("success"), won ? 1 : 0);
+    EXPECT_EQ(oneShots("fail"), won ? 0 : 1);
+    EXPECT_EQ(oneShots("click"), 0);
+  }
+}
+
+// ---- the shipped music -------------------------------------------------------------------------
+
+// The length of an Ogg Vorbis file: the last page's sample position over the stream's rate.
+double oggSeconds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t header = bytes.find("\x01vorbis");
+  const size_t lastPage = bytes.rfind("OggS");
+  if (header == std::string::npos || lastPage == std::string::npos) return 0;
+  const auto little = [&](size_t at, int count) {
+    uint64_t v = 0;
+    for (int i = count - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  const uint64_t rate = little(header + 12, 4);
+  return rate ? static_cast<double>(little(lastPage + 6, 8)) / static_cast<double>(rate) : 0;
+}
+
+TEST(ShippedMusic, IsAnOggOfAtLeastAMinuteThatNoWavShadows) {
+  const std::filesystem::path music =
+      std::filesystem::path(HEARTHSIDE_CONTENT_DIR) / "sounds/music";
+  EXPECT_FALSE(std::filesystem::exists(music / "home_theme.wav"));  // it would be played instead
+  EXPECT_GE(oggSeconds(music / "home_theme.ogg"), 60.0);
 }
 
 }  // namespace

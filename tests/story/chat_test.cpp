@@ -148,6 +148,27 @@ TEST_F(ChatTest, ThreeLinesOneAtATimeThenTheHandOver) {
   EXPECT_EQ(g.gm->talkNumber, 1);
 }
 
+TEST_F(ChatTest, ATaskOpensTheBoxWithAPopAndItsButtonsClick) {
+  start();
+  c.setTalks(0, talks({2}));
+  const auto heard = [&] {
+    std::vector<std::string> clips;
+    for (const auto& e : audio->events)
+      if (e.kind == AudioBackend::Event::OneShot) clips.push_back(e.clip);
+    audio->events.clear();
+    return clips;
+  };
+  audio->events.clear();
+  g.gm->Chatting();
+  EXPECT_THAT(heard(), ::testing::ElementsAre("open"));
+  stepSeconds(1.05);
+  c.chat->LevelStatements();  // the next-line button
+  EXPECT_THAT(heard(), ::testing::ElementsAre("click"));
+  stepSeconds(1.05);
+  c.chat->BoxOff();
+  EXPECT_THAT(heard(), ::testing::ElementsAre("click"));
+}
+
 TEST_F(ChatTest, OneLineConversationsGoStraightToTheCloseButton) {
   start();
   c.setTalks(0, talks({1, 1}));

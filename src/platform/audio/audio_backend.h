@@ -11,7 +11,7 @@ namespace hs {
 class AudioBackend {
  public:
   struct Event {
-    enum Kind { Play, Stop, OneShot } kind;
+    enum Kind { Play, Stop, OneShot, Volume } kind;
     std::string clip;
     float volume;
     bool loop;
@@ -20,6 +20,8 @@ class AudioBackend {
   virtual void play(const AudioClip& clip, float volume, bool loop) = 0;
   virtual void stop(const AudioClip& clip) = 0;
   virtual void playOneShot(const AudioClip& clip, float volume) = 0;
+  // A looped or playing clip's new level, so a slider or a mute is heard at once.
+  virtual void setVolume(const AudioClip& clip, float volume) = 0;
 };
 
 // The headless backend: plays nothing, remembers what it was asked.
@@ -33,6 +35,9 @@ class RecordingAudioBackend final : public AudioBackend {
   }
   void playOneShot(const AudioClip& clip, float volume) override {
     events.push_back({Event::OneShot, clip.name, volume, false});
+  }
+  void setVolume(const AudioClip& clip, float volume) override {
+    events.push_back({Event::Volume, clip.name, volume, false});
   }
   std::vector<Event> events;
 };

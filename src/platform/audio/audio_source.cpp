@@ -20,16 +20,26 @@ HS_DEFINE_COMPONENT(AudioSource)
 
 void AudioSource::setVolume(float volume) {
   volume_ = std::clamp(volume, 0.f, 1.f);
+  applyLevel();
 }
 
 void AudioSource::setMute(bool mute) {
   mute_ = mute;
+  applyLevel();
+}
+
+float AudioSource::level() const {
+  return mute_ ? 0.f : volume_;
+}
+
+void AudioSource::applyLevel() {
+  if (playing_) Engine::current().audio().setVolume(clip, level());
 }
 
 void AudioSource::Play() {
   if (clip.empty()) return;
   playing_ = true;
-  Engine::current().audio().play(clip, mute_ ? 0.f : volume_, loop);
+  Engine::current().audio().play(clip, level(), loop);
 }
 
 void AudioSource::Stop() {
@@ -40,7 +50,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   if (oneShot.empty() || !isActiveAndEnabled()) return;
-  Engine::current().audio().playOneShot(oneShot, mute_ ? 0.f : volume_ * volumeScale);
+  Engine::current().audio().playOneShot(oneShot, level() * volumeScale);
 }
 
 void AudioSource::OnCreated() {

@@ -26,6 +26,9 @@ class AudioSource final : public Component {
   void OnDisabled() override;
 
  private:
+  float level() const;
+  void applyLevel();
+
   float volume_ = 1.f;
   bool mute_ = false;
   bool playing_ = false;
