@@ -4,7 +4,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/surviving_instance.h"
-#include "platform/settings/settings_store.h"
 
 namespace hs {
 
@@ -26,18 +25,9 @@ void SoundManager::OnCreated() {
 }
 
 void SoundManager::OnStarted() {
-  applySavedChoices();
   musicAudioSource->clip = backgroundMusic;
   musicAudioSource->loop = true;
   musicAudioSource->Play();
-}
-
-// The player's music volume and effects switch from the last run; before any choice was saved
-// the scene's levels stand.
-void SoundManager::applySavedChoices() {
-  const SettingsStore& saved = Engine::current().settings();
-  if (saved.hasKey("MusicOnPref")) musicAudioSource->setVolume(saved.getFloat("MusicOnPref"));
-  if (saved.hasKey("SoundOnPref")) fxAudioSource->setMute(saved.getInt("SoundOnPref") == 0);
 }
 
 void playFX(FXType fXType) {

@@ -36,9 +36,6 @@ class SoundManager final : public Component {
 
   void OnCreated() override;
   void OnStarted() override;
-
- private:
-  void applySavedChoices();
 };
 
 // The effect through the registered sound service, the way buttons play their click. A scene

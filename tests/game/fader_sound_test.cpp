@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string_view>
 
 #include "game_scene.h"
@@ -243,43 +242,6 @@ TEST_F(SoundTest, LevelChangesOfAPlayingSourceAreHeardAtOnce) {
   audio->events.clear();
   sound.SoundMute(true);
   EXPECT_TRUE(audio->events.empty());
-}
-
-// The music volume and the effects switch the player chose in an earlier run.
-class SavedChoicesTest : public GameTest {};
-
-TEST_F(SavedChoicesTest, AreTakenUpWhenTheMusicStarts) {
-  struct Case {
-    const char* name;
-    std::optional<float> musicPref;
-    std::optional<int> soundPref;
-    float musicVolume;
-    float clickVolume;
-  };
-  // The first case runs before anything is saved.
-  for (const Case& c : {Case{"nothing saved: the scene's levels", {}, {}, 0.35f, 0.8f},
-                        Case{"quieter music, effects off", 0.1f, 0, 0.1f, 0.f},
-                        Case{"music off, effects on", 0.f, 1, 0.f, 0.8f}}) {
-    SCOPED_TRACE(c.name);
-    for (SceneObject* root : engine.persistentScene().roots()) Lifecycle::destroyNow(*root);
-    if (c.musicPref) settings().setFloat("MusicOnPref", *c.musicPref);
-    if (c.soundPref) settings().setInt("SoundOnPref", *c.soundPref);
-    Services services;
-    loadScene([&](Scene& s) {
-      addSoundManager(s, services);
-      services.music->setVolume(0.35f);
-      services.fx->setVolume(0.8f);
-    });
-    stepFrames(1);
-    audio->events.clear();
-    services.sound->PlayFX(FXType::ButtonClick);
-    services.music->Play();
-    ASSERT_EQ(audio->events.size(), 2u);
-    EXPECT_FLOAT_EQ(audio->events[0].volume, c.clickVolume);
-    EXPECT_EQ(audio->events[1].kind, AudioBackend::Event::Play);
-    EXPECT_TRUE(audio->events[1].loop);
-    EXPECT_FLOAT_EQ(audio->events[1].volume, c.musicVolume);
-  }
 }
 
 // ---- the buttons of the game scene -------------------------------------------------------------
