@@ -48,6 +48,8 @@ TEST_F(CharactersTest, MotherStartsAtTheStartPointAndWalksAlongHerFacing) {
 
   startOk();
   EXPECT_EQ(object("MainCanvas/Joystick")["activeInHierarchy"], true);
+  // Nothing in the way: the morning talk waits in the hall.
+  send({{"cmd", "set"}, {"path", "Levels/Level0/TalkZone"}, {"field", "active"}, {"value", false}});
   send({{"cmd", "axis"}, {"name", "Vertical"}, {"value", 1}});
   send({{"cmd", "step"}, {"seconds", 2}});
   send({{"cmd", "axis"}, {"name", "Vertical"}, {"value", 0}});

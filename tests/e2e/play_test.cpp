@@ -56,7 +56,7 @@ class PlayTest : public ContentPlayTest {
     EXPECT_TRUE(shown(zone + "/" + markerOf(level)));
   }
   static std::string markerOf(int level) {
-    const char* markers[] = {"KitchenMarker", "FlowerBedMarker", "MarketMarker", "GateMarker"};
+    const char* markers[] = {"TalkZone", "CanZone", "LaneSouth", "ToolboxZone"};
     return markers[level];
   }
   void expectWalkingInterface(bool walking) {
@@ -110,18 +110,15 @@ TEST_F(PlayTest, FourLevelsInARowThroughTheLoadingScene) {
   readInstructionsAndStart(1);
   expectWalkingInterface(true);
 
-  // Level index 2 starts in the car, with the car camera and, after OK, the car controls.
+  // Level index 2 is walked to the market until its drive comes with the cars.
   skipToNextLevel();
   EXPECT_EQ(saved("Level"), 2);
   EXPECT_EQ(saved("Coins"), 100);
-  EXPECT_TRUE(shown("Car"));
-  expectAt("Car", "Levels/Level2/StartPoint");
-  EXPECT_EQ(get("Car", "RigidBody", "isKinematic"), false);
-  EXPECT_FALSE(shown("MainCamera"));
-  EXPECT_TRUE(shown("CarCamera"));
-  EXPECT_FALSE(shown("Mom"));
+  expectAt("Mom", "Levels/Level2/StartPoint");
+  EXPECT_TRUE(shown("MainCamera"));
+  EXPECT_FALSE(shown("CarCamera"));
   readInstructionsAndStart(2);
-  expectWalkingInterface(false);
+  expectWalkingInterface(true);
 
   // Level index 3 is the father's.
   skipToNextLevel();

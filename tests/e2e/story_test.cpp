@@ -97,7 +97,7 @@ TEST_F(StoryPlayTest, TheGardenFlyOverStopsForTalkAndEndsInTheInstructions) {
   EXPECT_FALSE(shown("FaderCanvas/Fader"));
   EXPECT_EQ(get(kCut, "CutScene", "count"), stops.size());
   startPlay(1);
-  EXPECT_TRUE(shown("Levels/Level1/FlowerBedMarker"));
+  EXPECT_TRUE(shown("Levels/Level1/CanZone"));
 }
 
 TEST_F(StoryPlayTest, SkippingTheFlyOverGoesToTheInstructionsAfterASecond) {
@@ -151,7 +151,7 @@ TEST_F(StoryPlayTest, TheMorningTalkPlaysLineByLineToItsClose) {
 
   // Closed: the next checkpoint, the counters for the next talk, and play handed back.
   EXPECT_FALSE(shown(kBox));
-  EXPECT_TRUE(shown("Levels/Level0/StoveMarker"));
+  EXPECT_TRUE(shown("Levels/Level0/StoveZone"));
   EXPECT_EQ(get("GameController", "GameManager", "talkNumber"), 1);
   EXPECT_EQ(get("GameController", "GameManager", "dialogNumber"), 0);
   send({{"cmd", "step"}});

@@ -41,6 +41,12 @@ class TaskLevelsTest : public ContentPlayTest {
     EXPECT_NEAR(mom["rotation"][1].get<double>(), at["rotation"][1].get<double>(), 0.01) << marker;
   }
   std::string level(int index) { return "Levels/Level" + std::to_string(index); }
+  // A bool of a character's animator; the figure is drawn in the poses of those that are on.
+  bool flagOn(const std::string& character, const std::string& name) {
+    for (const json& p : get(character, "AnimationController", "parameters"))
+      if (p.value("name", "") == name) return p.value("value", false);
+    return false;
+  }
 
   // A fresh store with "Level" = `index`, the instructions read, OK.
   void startLevel(int index) {
@@ -131,6 +137,7 @@ class TaskLevelsTest : public ContentPlayTest {
 TEST_F(TaskLevelsTest, GrandmasVisitEndsInTheRatingPrompt) {
   startLevel(4);
   EXPECT_TRUE(shown("Levels/Level4/Grandma"));
+  EXPECT_TRUE(flagOn("Levels/Level4/Grandma", "sit"));
 
   // The hall: her coat goes up and she turns to the sofa.
   walkIntoZone("Levels/Level4/HallZone");
@@ -151,10 +158,18 @@ TEST_F(TaskLevelsTest, GrandmasVisitEndsInTheRatingPrompt) {
   talk(4);
   EXPECT_TRUE(shown("Levels/Level4/Kettle"));
 
-  walkThrough("Levels/Level4/Kettle");
+  // At the island the tray leaves the worktop for her hands.
   EXPECT_TRUE(shown("Levels/Level4/TeaTray"));
+  walkIntoZone("Levels/Level4/Kettle");
+  waitFor(kJoystick, true, 3);
+  EXPECT_TRUE(gone("Levels/Level4/Kettle"));
+  EXPECT_FALSE(shown("Levels/Level4/TeaTray"));
+  EXPECT_TRUE(flagOn("Mom", "tray"));
   walkThrough("Levels/Level4/KitchenDoor");
   walkIntoFinish("Levels/Level4/BackDoor");
+  send({{"cmd", "step"}, {"seconds", 0.5}});
+  EXPECT_FALSE(flagOn("Mom", "tray"));
+  EXPECT_TRUE(shown("Levels/Level4/TrayOnStep"));
 
   // The 5th level asks for a rating while "Rated" is absent.
   waitFor("RateUsCanvas", true, 5);

@@ -64,7 +64,10 @@ TEST_F(WorldTest, TheDriveFromTheGarageToTheMarketIsOpen) {
       for (float offset : {-1.f, 0.f, 1.f}) {
         const glm::vec3 origin = from + side * offset + glm::vec3(0, height, 0);
         const auto hit = physics->raycast(origin, along, glm::length(to - from));
-        if (hit && partOf(hit->collider->object(), "Car")) continue;
+        // Until the drive comes with the cars, the mother waits on foot at the driveway's end.
+        if (hit &&
+            (partOf(hit->collider->object(), "Car") || partOf(hit->collider->object(), "Mom")))
+          continue;
         EXPECT_FALSE(hit) << "leg " << leg << " at height " << height << " offset " << offset
                           << ": " << hit->collider->object().path();
       }
