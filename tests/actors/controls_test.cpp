@@ -177,6 +177,90 @@ TEST_F(ControlsTest, OrbitCameraFollowsFromBehindAndDragsOrbitIt) {
   EXPECT_EQ(orbit->transform().position(), kept);
 }
 
+// A character facing +x in a room whose west wall stands 1.5 m behind her; a second character
+// stands between her and that wall. The orbit camera wants to be 4 m back.
+struct WalledRoom {
+  Walker mom;
+  SceneObject* wall = nullptr;
+  OrbitCamera* orbit = nullptr;
+};
+
+WalledRoom buildWalledRoom(Scene& s) {
+  WalledRoom room;
+  addGround(s);
+  room.wall = &s.createObject("WestWall");
+  room.wall->transform().setPosition({-1.5f, 1.3f, 0.f});
+  room.wall->addComponent<BoxCollider>().size = {0.2f, 2.6f, 10.f};
+  room.mom = addWalker(s, {0.f, 0.f, 0.f}, 90.f);
+  Walker other = addWalker(s, {-0.8f, 0.f, 0.f}, 90.f);
+  other.object->setName("Other");
+  room.orbit = &s.createObject("Camera").addComponent<OrbitCamera>();
+  room.orbit->target = room.mom.object;
+  room.orbit->targetHeight = 1.6f;
+  room.orbit->distance = 4.f;
+  room.orbit->pitch = 0.f;
+  return room;
+}
+
+TEST_F(ControlsTest, OrbitCameraStaysOnTheNearSideOfAWallAndEasesBackOut) {
+  WalledRoom room;
+  loadScene([&](Scene& s) { room = buildWalledRoom(s); });
+  stepFrames(2);
+  // In front of the wall (its face is at x = -1.4), not pushed by the character in between.
+  const glm::vec3 at = room.orbit->transform().position();
+  EXPECT_GT(at.x, -1.4f + room.orbit->castRadius - 1e-3f);
+  EXPECT_LT(at.x, -1.f);
+  EXPECT_NEAR(room.orbit->transform().forward().x, 1.f, 1e-4f);
+
+  // The wall goes: the camera backs out over a few frames, not at once.
+  room.wall->setActive(false);
+  stepFrames(1);
+  const float afterOne = room.orbit->currentDistance();
+  EXPECT_GT(afterOne, 1.2f);
+  EXPECT_LT(afterOne, 3.f);
+  stepSeconds(3.0);
+  EXPECT_NEAR(room.orbit->currentDistance(), 4.f, 0.01f);
+
+  // Pressed closer than its minimum, it looks down from above the head.
+  room.wall->setActive(true);
+  room.wall->transform().setPosition({-0.5f, 1.3f, 0.f});
+  room.mom.object->transform().setPosition({0.f, 0.f, 3.f});  // clear of the other character
+  stepFrames(2);
+  EXPECT_GT(room.orbit->transform().position().x, -0.4f);
+  EXPECT_GT(room.orbit->transform().position().y, 1.6f + 0.1f);
+  EXPECT_LT(room.orbit->transform().forward().y, -0.1f);
+}
+
+TEST_F(ControlsTest, OrbitCameraSnapsBehindATeleportedCharacterAboveTheFloor) {
+  WalledRoom room;
+  loadScene([&](Scene& s) { room = buildWalledRoom(s); });
+  room.orbit->recenterSpeed = 30.f;
+  // Dragged low under a low pivot: the ground pulls it in and the floor margin holds it up.
+  room.orbit->pitch = -10.f;
+  room.orbit->targetHeight = 0.5f;
+  stepFrames(2);
+  // A fade puts her elsewhere, turned round, while a scripted shot has the camera.
+  room.orbit->setEnabled(false);
+  room.mom.object->transform().setPosition({6.f, 0.f, 2.f});
+  room.mom.object->transform().setEulerAngles({0.f, -90.f, 0.f});
+  stepFrames(3);
+  room.orbit->setEnabled(true);
+  stepFrames(1);
+  const glm::vec3 at = room.orbit->transform().position();
+  // Straight behind her (she faces -x) on the first frame, no swing through the room.
+  EXPECT_NEAR(at.z, 2.f, 1e-3f);
+  EXPECT_GT(at.x, 6.f + 1.f);
+  EXPECT_GE(at.y, room.orbit->floorMargin - 1e-4f);
+
+  // The same jump while it stays enabled snaps it too.
+  room.mom.object->transform().setPosition({12.f, 0.f, -3.f});
+  room.mom.object->transform().setEulerAngles({0.f, 0.f, 0.f});
+  stepFrames(1);
+  EXPECT_NEAR(room.orbit->transform().position().x, 12.f, 1e-3f);
+  EXPECT_LT(room.orbit->transform().position().z, -3.f - 1.f);
+  EXPECT_GE(room.orbit->transform().position().y, room.orbit->floorMargin - 1e-4f);
+}
+
 TEST_F(ControlsTest, CarCameraStartsBehindTheCarAndEasesAfterIt) {
   SceneObject* car = nullptr;
   CarCamera* chase = nullptr;

@@ -117,6 +117,43 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallAndStopsWithinStoppingDistance) {
   }
 }
 
+// A kitchen table stands on the straight line to the goal and the player stands beyond it: the
+// agent goes round the table, keeping its radius off it, waits while the player is in its way
+// and walks on once she steps aside.
+TEST_F(NavigationTest, AgentGoesRoundATableAndWaitsForTheStandingPlayer) {
+  const Box table{{0, 0.375f, 0}, {1.6f, 0.75f, 0.9f}};
+  NavAgent* agent = nullptr;
+  SceneObject* player = nullptr;
+  loadLevel({kFloor, table}, [&](Scene& s) {
+    agent = &addAgent(s, {-3, 0, 0});
+    agent->object().addComponent<RigidBody>().isKinematic = true;
+    agent->object().addComponent<CapsuleCollider>().center = {0, 0.9f, 0};
+    player = &s.createObject("Player");
+    player->transform().setPosition({3, 0, 0});
+    CharacterController& capsule = player->addComponent<CharacterController>();
+    capsule.center = {0, 1, 0};
+    capsule.radius = 0.3f;
+  });
+  stepFrames(1);
+  ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+  float nearestToPlayer = 1e9f;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    stepFrames(1);
+    const glm::vec3 p = agent->transform().position();
+    ASSERT_FALSE(std::abs(p.x) < 0.8f + 0.3f && std::abs(p.z) < 0.45f + 0.3f)
+        << "at the table at " << p.x << ", " << p.z;
+    nearestToPlayer = std::min(nearestToPlayer, horizontal(p, player->transform().position()));
+  }
+  EXPECT_TRUE(agent->hasPath());  // still waiting for her
+  EXPECT_GT(nearestToPlayer, 0.3f + agent->radius * 0.8f - 0.05f);
+  EXPECT_EQ(agent->velocity(), glm::vec3(0.f));
+
+  player->transform().setPosition({3, 0, 4});
+  stepSeconds(6.0);
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_LT(horizontal(agent->transform().position(), {5, 0, 0}), 0.05f);
+}
+
 TEST_F(NavigationTest, PathQueriesGoRoundTheWall) {
   loadLevel({kFloor, kWall});
   const auto path = mesh().findPath({-4, 0, 0}, {4, 0, 0});

@@ -105,7 +105,25 @@ INSTANTIATE_TEST_SUITE_P(Physics, CharacterObstacles,
                                       },
                                       false},
                              Obstacle{"GentleRamp", [](Scene& s) { ramp(s, 30); }, true},
-                             Obstacle{"SteepRamp", [](Scene& s) { ramp(s, 60); }, false}),
+                             Obstacle{"SteepRamp", [](Scene& s) { ramp(s, 60); }, false},
+                             Obstacle{"KitchenTable",
+                                      [](Scene& s) {
+                                        boxAt(s, "Table", {2.3f, 0.375f, 0}, {1.6f, 0.75f, 0.9f});
+                                      },
+                                      false},
+                             // Someone standing about: a kinematic capsule, as the family
+                             // members and neighbours carry.
+                             Obstacle{"StandingCharacter",
+                                      [](Scene& s) {
+                                        SceneObject& o = s.createObject("Grandma");
+                                        o.transform().setPosition({1.8f, 0, 0});
+                                        o.addComponent<RigidBody>().isKinematic = true;
+                                        auto& capsule = o.addComponent<CapsuleCollider>();
+                                        capsule.center = {0, 0.9f, 0};
+                                        capsule.radius = 0.3f;
+                                        capsule.height = 1.8f;
+                                      },
+                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterTest, FallsOntoTheGroundAndIsGroundedThere) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -26,6 +27,11 @@ void OrbitCamera::Reflect(Reflector<OrbitCamera>& r) {
       .field("maxPitch", &OrbitCamera::maxPitch)
       .field("dragSpeed", &OrbitCamera::dragSpeed)
       .field("recenterSpeed", &OrbitCamera::recenterSpeed)
+      .field("minDistance", &OrbitCamera::minDistance)
+      .field("castRadius", &OrbitCamera::castRadius)
+      .field("easeOutSpeed", &OrbitCamera::easeOutSpeed)
+      .field("floorMargin", &OrbitCamera::floorMargin)
+      .field("teleportDistance", &OrbitCamera::teleportDistance)
       .op("SnapBehindTarget", &OrbitCamera::SnapBehindTarget);
 }
 HS_DEFINE_COMPONENT(OrbitCamera)
@@ -49,6 +55,15 @@ bool partOf(const SceneObject& object, const SceneObject& whole) {
   return false;
 }
 
+// The rotation that looks along `look`, or `fallback` when there is nowhere to look.
+glm::quat lookRotation(const glm::vec3& look, const glm::quat& fallback) {
+  if (glm::length(look) < 1e-4f) return fallback;
+  const glm::vec3 d = glm::normalize(look);
+  const float yaw = glm::degrees(std::atan2(d.x, d.z));
+  const float pitch = glm::degrees(std::asin(std::clamp(-d.y, -1.f, 1.f)));
+  return quatFromEuler({pitch, yaw, 0.f});
+}
+
 float yawOf(const Transform& t) {
   const glm::vec3 f = t.forward();
   return glm::degrees(std::atan2(f.x, f.z));
@@ -56,21 +71,44 @@ float yawOf(const Transform& t) {
 
 }  // namespace
 
+// A turn this sharp within one frame is a pose copied from a marker, not walking.
+constexpr float kSnapTurnDegrees = 45.f;
+// How far below the pivot the floor is looked for.
+constexpr float kFloorSearch = 20.f;
+
 void OrbitCamera::SnapBehindTarget() {
   if (SceneObject* followed = target.get()) {
     yaw = yawOf(followed->transform());
     following_ = followed;
+    snapPending_ = false;
+    current_ = distance;
     place(*followed);
   }
+}
+
+void OrbitCamera::OnEnabled() {
+  // A scripted shot had the camera, and the character may have been moved meanwhile.
+  snapPending_ = true;
+}
+
+bool OrbitCamera::jumped(const SceneObject& followed) const {
+  const Transform& t = followed.transform();
+  if (glm::length(t.position() - lastTarget_) > teleportDistance) return true;
+  return std::abs(std::remainder(yawOf(t) - lastTargetYaw_, 360.f)) > kSnapTurnDegrees;
 }
 
 void OrbitCamera::LateUpdate() {
   SceneObject* followed = target.get();
   if (!followed) return;
-  if (following_.get() != followed) {
+  if (snapPending_ || following_.get() != followed || jumped(*followed)) {
     SnapBehindTarget();
     return;
   }
+  follow(*followed, Engine::current().time().deltaTime());
+  place(*followed);
+}
+
+void OrbitCamera::follow(const SceneObject& followed, float dt) {
   Engine& engine = Engine::current();
   const Input::Pointer& pointer = engine.input().pointer();
   const TouchControls* controls = TouchControls::of(engine);
@@ -83,23 +121,50 @@ void OrbitCamera::LateUpdate() {
     }
     dragging_ = true;
     lastPointer_ = pointer.position;
-  } else {
-    dragging_ = false;
-    if (recenterSpeed > 0.f) {
-      const float behind = yawOf(followed->transform());
-      const float off = std::remainder(behind - yaw, 360.f);
-      const float step = recenterSpeed * engine.time().deltaTime();
-      yaw += std::clamp(off, -step, step);
-    }
+    return;
   }
-  place(*followed);
+  dragging_ = false;
+  if (recenterSpeed > 0.f) {
+    const float behind = yawOf(followed.transform());
+    const float off = std::remainder(behind - yaw, 360.f);
+    const float step = recenterSpeed * dt;
+    yaw += std::clamp(off, -step, step);
+  }
+  // Backing out is eased; coming in (in place) is at once, so no wall is ever seen through.
+  if (easeOutSpeed > 0.f) current_ += (distance - current_) * (1.f - std::exp(-easeOutSpeed * dt));
+}
+
+float OrbitCamera::freeDistance(const glm::vec3& pivot, const glm::vec3& back) const {
+  const PhysicsWorld* world = PhysicsWorld::of(Engine::current());
+  if (!world || distance <= 0.f) return distance;
+  // Only the level's own geometry: characters and trigger zones do not push the camera about.
+  const QueryFilter walls{.staticGeometry = true, .moving = false, .triggers = false};
+  const auto hit = world->sphereCast(pivot, std::max(castRadius, 0.01f), back, distance, walls);
+  return hit ? hit->distance : distance;
+}
+
+float OrbitCamera::floorBelow(const glm::vec3& pivot) const {
+  const PhysicsWorld* world = PhysicsWorld::of(Engine::current());
+  if (!world) return -std::numeric_limits<float>::infinity();
+  const QueryFilter ground{.staticGeometry = true, .moving = false, .triggers = false};
+  const auto hit = world->raycast(pivot, {0.f, -1.f, 0.f}, kFloorSearch, ground);
+  return hit ? hit->point.y : -std::numeric_limits<float>::infinity();
 }
 
 void OrbitCamera::place(const SceneObject& followed) {
   const glm::vec3 pivot = followed.transform().position() + glm::vec3(0.f, targetHeight, 0.f);
   const glm::quat view = quatFromEuler({pitch, yaw, 0.f});
-  transform().setPosition(pivot - view * glm::vec3(0.f, 0.f, distance));
-  transform().setRotation(view);
+  const glm::vec3 back = view * glm::vec3(0.f, 0.f, -1.f);
+  current_ = std::clamp(current_, 0.f, std::min(distance, freeDistance(pivot, back)));
+  glm::vec3 at = pivot + back * current_;
+  // Pressed against a wall: from just above the head instead of from inside it.
+  at.y += std::max(minDistance - current_, 0.f);
+  at.y = std::max(at.y, floorBelow(pivot) + floorMargin);
+  const bool moved = at != pivot + back * current_;
+  transform().setPosition(at);
+  transform().setRotation(moved ? lookRotation(pivot - at, view) : view);
+  lastTarget_ = followed.transform().position();
+  lastTargetYaw_ = yawOf(followed.transform());
 }
 
 glm::vec3 CarCamera::placeBehind(const SceneObject& followed) const {

@@ -16,6 +16,13 @@ class Camera final : public Component {
 // A third-person camera that follows a target from behind at a height and a distance. A drag
 // on the screen (one that does not start on an on-screen control) orbits it; disabled, it
 // leaves the camera where it is for scripted shots.
+//
+// It keeps out of walls: a sphere cast from the pivot (the target raised by targetHeight) towards
+// where it wants to be stops it in front of the first piece of level geometry (triggers and
+// characters are looked through); it comes in at once and eases back out. Pressed closer than
+// minDistance, it rises above the pivot and looks down. It never sinks below floorMargin above
+// the floor under the target. When it is enabled again, or its target jumps (a teleport behind
+// a fade, a turn on the spot), it snaps behind the target instead of swinging round.
 class OrbitCamera final : public Component {
   HS_COMPONENT(OrbitCamera)
  public:
@@ -30,17 +37,33 @@ class OrbitCamera final : public Component {
   // Degrees per second at which the camera swings back behind a turning target when nobody
   // drags; 0 leaves it where the last drag put it.
   float recenterSpeed = 90.f;
+  float minDistance = 0.8f;
+  float castRadius = 0.2f;       // the camera's size to the walls
+  float easeOutSpeed = 3.f;      // per second, how quickly it backs out again once clear
+  float floorMargin = 0.6f;      // metres the camera keeps above the floor under its target
+  float teleportDistance = 2.f;  // a target that moves this far in a frame was put somewhere
 
   // Puts the camera behind its target at once (the next frame does the same by itself when
-  // the target changes).
+  // the target changes, jumps or the camera is enabled again).
   void SnapBehindTarget();
+  // How far from the pivot the camera stands now, after walls.
+  float currentDistance() const { return current_; }
 
+  void OnEnabled() override;
   void LateUpdate() override;
 
  private:
+  void follow(const SceneObject& followed, float dt);
+  bool jumped(const SceneObject& followed) const;
   void place(const SceneObject& followed);
+  float freeDistance(const glm::vec3& pivot, const glm::vec3& back) const;
+  float floorBelow(const glm::vec3& pivot) const;
 
   Handle<SceneObject> following_;
+  glm::vec3 lastTarget_{0.f};
+  float lastTargetYaw_ = 0.f;
+  float current_ = 0.f;
+  bool snapPending_ = true;
   glm::vec2 lastPointer_{0.f};
   bool dragging_ = false;
 };

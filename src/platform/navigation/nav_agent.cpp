@@ -8,6 +8,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/navigation/navmesh.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
 
 namespace hs {
 namespace {
@@ -18,6 +20,8 @@ constexpr float kOnMeshHorizontal = 0.5f;
 // An object moved by more than this since the agent placed it was moved by someone else.
 constexpr float kMovedTolerance = 1e-3f;
 constexpr float kArrived = 1e-3f;
+// How far ahead of itself an agent looks for someone standing in its way.
+constexpr float kLookAhead = 0.3f;
 
 float horizontal(const glm::vec3& a, const glm::vec3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -182,6 +186,24 @@ void NavAgent::turnTowards(const glm::vec3& direction, float dt) {
     transform().setRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * transform().rotation());
 }
 
+bool NavAgent::someoneInTheWay(const glm::vec3& toward, float reach) const {
+  const PhysicsWorld* world = PhysicsWorld::of(Engine::current());
+  glm::vec3 flat(toward.x, 0.f, toward.z);
+  if (!world || glm::length(flat) < 1e-5f) return false;
+  flat = glm::normalize(flat);
+  const glm::vec3 chest = transform().position() + glm::vec3(0.f, 0.5f * height, 0.f);
+  const QueryFilter people{.staticGeometry = false, .moving = true, .ignore = &object()};
+  const auto hit = world->sphereCast(chest, std::max(radius * 0.8f, 0.05f), flat, reach, people);
+  if (!hit) return false;
+  const SceneObject& other = hit->collider->object();
+  if (const NavAgent* walker = other.getComponent<NavAgent>();
+      walker && walker->isActiveAndEnabled())
+    return false;
+  // Someone it already touches counts only if they stand ahead, not behind or beside it.
+  const glm::vec3 toOther = other.transform().position() - transform().position();
+  return hit->distance > 0.f || glm::dot(glm::vec3(toOther.x, 0.f, toOther.z), flat) > 0.f;
+}
+
 void NavAgent::Update() {
   NavMesh* m = mesh();
   if (!m || !m->ready()) {
@@ -217,6 +239,10 @@ void NavAgent::Update() {
     currentSpeed_ = std::min(currentSpeed_, std::sqrt(2.f * acceleration * toStop));
   } else {
     currentSpeed_ = std::max(speed, 0.f);
+  }
+  if (someoneInTheWay(corners_[next_] - onMesh_, currentSpeed_ * dt + kLookAhead)) {
+    currentSpeed_ = 0.f;
+    return;
   }
   float budget = std::min(currentSpeed_ * dt, toStop);
   // Braking alone never quite gets there; the last sliver is walked at once.

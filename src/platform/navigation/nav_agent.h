@@ -13,7 +13,9 @@ class NavMesh;
 // Walks its object along the navigation mesh to a destination: the path is planned on the
 // mesh, the object moves along it in Update at `speed` (speeding up and braking at
 // `acceleration`), turns towards where it goes at `angularSpeed` and stays on the mesh surface,
-// `baseOffset` above it. A disabled agent stands where it is and keeps its destination.
+// `baseOffset` above it. A disabled agent stands where it is and keeps its destination. It waits
+// while someone who is not walking an agent (the player, a character standing about) is in its
+// way; agents do not wait for each other, so two of them never wait on each other for good.
 class NavAgent final : public Component {
   HS_COMPONENT(NavAgent)
  public:
@@ -53,6 +55,7 @@ class NavAgent final : public Component {
   void arrive();
   void place();
   void turnTowards(const glm::vec3& direction, float dt);
+  bool someoneInTheWay(const glm::vec3& toward, float reach) const;
   bool movedElsewhere() const;
 
   glm::vec3 target_{0.f};  // as asked

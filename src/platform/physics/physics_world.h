@@ -11,6 +11,15 @@ class Engine;
 class Collider;
 class RigidBody;
 class CharacterController;
+class SceneObject;
+
+// Which colliders a query sees.
+struct QueryFilter {
+  bool staticGeometry = true;  // colliders with no rigid body, character controllers excepted
+  bool moving = true;          // rigid bodies' colliders and character capsules
+  bool triggers = false;
+  const SceneObject* ignore = nullptr;  // this object and everything under it
+};
 
 // The engine's collision world (on Bullet): static level geometry, trigger volumes, kinematic and
 // dynamic rigid bodies, character capsules. Stepped once per fixed step; trigger events go out
@@ -42,6 +51,14 @@ class PhysicsWorld {
   // left them.
   std::optional<Hit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                              bool hitTriggers = false) const;
+
+  std::optional<Hit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                             const QueryFilter& filter) const;
+  // The first collider a sphere of `radius` touches moving from `origin` along `direction`;
+  // `distance` is how far its centre got, `point` where it touched. Colliders the sphere starts
+  // inside are not seen.
+  std::optional<Hit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                float maxDistance, const QueryFilter& filter = {}) const;
 
   glm::vec3 gravity() const;
   void setGravity(const glm::vec3& gravity);
