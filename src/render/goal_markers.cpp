@@ -57,11 +57,11 @@ void main() {
     float glow = (r - 1.0) / 0.3;
     float band = exp(-line * line);
     float a = band + 0.5 * exp(-glow * glow) + 0.2 * (1.0 - smoothstep(0.2, 1.0, r));
-    c.rgb = mix(c.rgb, vec3(1.0, 0.97, 0.86), 0.55 * band);
+    c.rgb = mix(c.rgb, vec3(1.0, 0.97, 0.86), 0.35 * band);
     c.a *= clamp(a, 0.0, 1.0) * (1.0 - smoothstep(1.2, 1.35, r));
   } else {
     float facing = dot(normalize(vNormal), normalize(vec3(0.35, 0.8, 0.45)));
-    c.rgb *= 0.78 + 0.3 * facing;
+    c.rgb *= 0.85 + 0.2 * facing;
   }
   fragColor = c;
 }
