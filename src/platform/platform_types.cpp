@@ -16,6 +16,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render_data/figure_renderer.h"
 #include "platform/render_data/mesh_renderer.h"
+#include "platform/render_data/sky_light.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/car_controller.h"
 
@@ -50,6 +51,7 @@ void registerPlatformTypes() {
   types.add<Material>();
   types.add<MeshRenderer>();
   types.add<FigureRenderer>();
+  types.add<SkyLight>();
   types.add<NavAgent>();
 }
 

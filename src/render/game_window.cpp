@@ -19,9 +19,11 @@
 #include "platform/minimap/minimap.h"
 #include "platform/ui/widgets.h"
 #include "render/gl_api.h"
+#include "render/goal_markers.h"
 #include "render/gpu.h"
 #include "render/minimap_view.h"
 #include "render/mixer_audio.h"
+#include "render/scene_light.h"
 #include "render/scene_renderer.h"
 #include "render/scene_view.h"
 #include "render/ui_renderer.h"
@@ -40,6 +42,8 @@ struct GameWindow::Impl {
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
   std::unique_ptr<MinimapPicture> minimap;
+  std::unique_ptr<MarkerRenderer> markers;
+  std::vector<MarkerVertex> markerMesh;
   // The shadow map and the minimap's picture are each drawn every other frame, on alternate
   // frames, so that no frame pays for both (on a software renderer each pass costs a flush).
   long long passFrame = 0;
@@ -142,6 +146,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   impl->scene = std::make_unique<SceneRenderer>();
   impl->scene->contentDir = options.contentDir;
   if (!impl->scene->init(error)) return fail("scene shaders: " + error);
+  impl->markers = std::make_unique<MarkerRenderer>();
+  if (!impl->markers->init(error)) return fail("marker shaders: " + error);
   impl->minimap = std::make_unique<MinimapPicture>();
   if (!impl->minimap->init(256, error)) return fail(error);
   impl->ui = std::make_unique<UiRenderer>();
@@ -156,6 +162,7 @@ GameWindow::~GameWindow() {
   // GL objects go while their context is still current.
   impl_->ui.reset();
   impl_->minimap.reset();
+  impl_->markers.reset();
   impl_->scene.reset();
   impl_->textures.reset();
   SDL_GL_DeleteContext(impl_->context);
@@ -309,7 +316,14 @@ void GameWindow::draw(Engine& engine, bool animate) {
   for (size_t i = first; i < layout.elements.size() && !above.shown; ++i)
     if (const Minimap* map = layout.elements[i].object->getComponent<Minimap>();
         map && map->isActiveAndEnabled())
-      above = topDownView(*map);
+      above = topDownView(*map, minimapWindow(layout.elements[i]).size());
+
+  // The current level zone's time of day.
+  const SceneLight light = sceneLight(engine);
+  impl_->scene->skyColor = light.sky;
+  impl_->scene->lightDirection = light.direction;
+  impl_->scene->lightColor = light.sun;
+  impl_->scene->ambient = light.ambient;
 
   impl_->list.clear();
   stats_.lastSceneCalls = stats_.lastShadowCalls = stats_.lastMinimapCalls = 0;
@@ -336,9 +350,15 @@ void GameWindow::draw(Engine& engine, bool animate) {
   const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
   gl::ClearColor(sky.r, sky.g, sky.b, 1.f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera.found && !covered)
+  if (camera.found && !covered) {
     stats_.lastSceneCalls = impl_->scene->draw(impl_->list, camera, *impl_->textures);
+    buildMarkerMesh(goalMarkers(engine, camera.position), engine.time().time(), camera.view,
+                    impl_->markerMesh);
+    stats_.lastSceneCalls +=
+        impl_->markers->draw(impl_->markerMesh, camera.projection * camera.view);
+  }
   impl_->ui->minimapPicture = picture;
+  impl_->ui->time = engine.time().unscaledTime();
   stats_.lastInterfaceCalls =
       impl_->ui->draw(layout, size, *impl_->textures, impl_->pressed.get(), first);
   if (animate) {

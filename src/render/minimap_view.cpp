@@ -1,13 +1,29 @@
 #include "render/minimap_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/object.h"
 #include "platform/minimap/minimap.h"
+#include "platform/ui/widgets.h"
 
 namespace hs::render {
 
-TopDownView topDownView(const Minimap& map, float ceiling) {
+UiBox minimapWindow(const UiElement& e) {
+  if (e.image && !e.image->sprite.empty()) {
+    const glm::vec2 border = 0.07f * e.box.size();
+    return {e.box.min + border, e.box.max - border};
+  }
+  const float inset = std::max(2.f, 3.f * e.scale);
+  return {e.box.min + inset, e.box.max - inset};
+}
+
+float minimapRangePixels(const UiBox& window) {
+  const glm::vec2 size = window.size();
+  return kMinimapRangeShown * 0.5f * std::max(0.f, std::min(size.x, size.y));
+}
+
+TopDownView topDownView(const Minimap& map, glm::vec2 window, float ceiling) {
   TopDownView out;
   const SceneObject* target = map.tracked();
   if (!target || !(map.range > 0.f)) return out;
@@ -20,16 +36,18 @@ TopDownView topDownView(const Minimap& map, float ceiling) {
     cosYaw = std::cos(yaw);
     sinYaw = std::sin(yaw);
   }
-  const float extent = map.range / kMinimapRangeShown;
+  // Metres from the centre to the window's sides, the same metres to a pixel both ways.
+  const float across = kMinimapRangeShown * std::max(std::min(window.x, window.y), 1.f);
+  const glm::vec2 extent = map.range * glm::max(window, glm::vec2(1.f)) / across;
   const float top = out.centre.y + ceiling, bottom = out.centre.y - 60.f;
   // Columns of the matrix: where world x, y, z and the origin go. Map x and y turn exactly as
   // the markers' offsets do; height becomes depth, the highest drawn point nearest.
   glm::mat4 m(0.f);
-  m[0] = {cosYaw / extent, sinYaw / extent, 0.f, 0.f};
+  m[0] = {cosYaw / extent.x, sinYaw / extent.y, 0.f, 0.f};
   m[1] = {0.f, 0.f, -2.f / (top - bottom), 0.f};
-  m[2] = {-sinYaw / extent, cosYaw / extent, 0.f, 0.f};
+  m[2] = {-sinYaw / extent.x, cosYaw / extent.y, 0.f, 0.f};
   const glm::vec2 c{out.centre.x, out.centre.z};
-  m[3] = {-(cosYaw * c.x - sinYaw * c.y) / extent, -(sinYaw * c.x + cosYaw * c.y) / extent,
+  m[3] = {-(cosYaw * c.x - sinYaw * c.y) / extent.x, -(sinYaw * c.x + cosYaw * c.y) / extent.y,
           (top + bottom) / (top - bottom), 1.f};
   out.viewProjection = m;
   return out;

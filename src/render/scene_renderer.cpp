@@ -80,13 +80,14 @@ uniform float uShadowTexel;
 layout(location = 0) out vec4 fragColor;
 void main() {
   // Four comparison taps a texel apart: edges in five steps of light, soft at a few metres.
-  // Outside the map the lookups land on its rim, which is kept clear: lit.
   float d = uShadowTexel;
   float sun = texture(uShadowMap, vec3(vShadow.xy + vec2(-d, -d), vShadow.z));
   sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, -d), vShadow.z));
   sun += texture(uShadowMap, vec3(vShadow.xy + vec2(-d, d), vShadow.z));
   sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, d), vShadow.z));
   sun *= 0.25;
+  // Beyond the map (the minimap sees farther than it reaches) nothing is known to shade: lit.
+  if (any(greaterThan(abs(vShadow - 0.5), vec3(0.5)))) sun = 1.0;
   vec4 c = vec4(vLit.rgb + vSunlit * sun, vLit.a);
   if (uTextured) c *= texture(uTexture, vUv);
   float haze = uHaze * clamp((length(uCamera - vWorld) - 40.0) / 260.0, 0.0, 0.85);

@@ -40,7 +40,7 @@ class SceneCollector {
 
   // Drawn under everything at y = 0 so the world never floats in the sky.
   bool ground = true;
-  glm::vec4 groundColor{0.47f, 0.62f, 0.38f, 1.f};
+  glm::vec4 groundColor{0.56f, 0.7f, 0.43f, 1.f};  // the colour of the world's own ground
   // Where dress textures and mesh files are looked for. A dress texture that is not there
   // dresses a character in the colours its name gives; a missing mesh file is drawn as a box.
   std::filesystem::path contentDir;

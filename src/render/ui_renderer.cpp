@@ -8,7 +8,9 @@
 #include "platform/minimap/minimap.h"
 #include "platform/ui/widgets.h"
 #include "render/assets.h"
+#include "render/goal_markers.h"
 #include "render/gpu.h"
+#include "render/minimap_view.h"
 
 namespace hs::render {
 
@@ -191,32 +193,59 @@ void UiRenderer::glyphs(const UiElement& e, bool disabled) {
 
 void UiRenderer::minimap(const Minimap& map, const UiElement& e, float radius) {
   if (!map.tracked()) return;
-  const glm::vec2 centre = 0.5f * (e.box.min + e.box.max);
-  const glm::vec2 half = 0.5f * e.box.size() * 0.9f;
+  const UiBox window = minimapWindow(e);
+  const glm::vec2 centre = 0.5f * (window.min + window.max);
+  const float reach = minimapRangePixels(window);
   const float dot = std::max(3.f, 6.f * e.scale);
-  if (minimapPicture) {
-    // Inside the panel's rim; the picture's rows start at the bottom, the window's at the top.
-    const float inset = std::max(2.f, 3.f * e.scale);
-    const UiBox box{e.box.min + inset, e.box.max - inset};
-    const glm::vec2 size = box.size();
-    if (size.x > 0.f && size.y > 0.f) {
-      const glm::vec2 h = 0.5f * size, mid = box.min + h;
-      const glm::vec4 shape{h, std::max(0.f, std::min(radius - inset, std::min(h.x, h.y))), 0.f};
-      const glm::vec4 mode{1.f, 0.f, 1.f, 0.f}, white{1.f};
-      const glm::vec2 at[4] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}};
-      const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-      Vertex corners[4];
-      for (int i = 0; i < 4; ++i) corners[i] = {at[i], uv[i], white, at[i] - mid, shape, mode};
-      push(corners, minimapPicture);
-    }
+  const glm::vec2 size = window.size();
+  if (minimapPicture && size.x > 0.f && size.y > 0.f) {
+    // The picture's rows start at the bottom, the window's at the top. Its corners follow the
+    // frame's inner edge, or the panel's a few pixels in.
+    const float corner = e.image && !e.image->sprite.empty()
+                             ? 0.08f * std::min(e.box.size().x, e.box.size().y)
+                             : radius - (window.min.x - e.box.min.x);
+    const glm::vec2 h = 0.5f * size;
+    const glm::vec4 shape{h, std::clamp(corner, 0.f, std::min(h.x, h.y)), 0.f};
+    const glm::vec4 mode{1.f, 0.f, 1.f, 0.f}, white{1.f};
+    const glm::vec2 at[4] = {
+        window.min, {window.max.x, window.min.y}, window.max, {window.min.x, window.max.y}};
+    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {at[i], uv[i], white, at[i] - centre, shape, mode};
+    push(corners, minimapPicture);
   }
   const auto disc = [&](glm::vec2 at, float r, glm::vec4 color) {
     rect({at - r, at + r}, color, r, 0.f, 0);
   };
+  const auto triangle = [&](glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
+    const glm::vec4 plain{-1.f, 0.f, 1.f, 0.f}, none{0.f};
+    const glm::vec2 at[4] = {a, b, c, c};
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {at[i], {0, 0}, color, {0, 0}, none, plain};
+    push(corners, 0);
+  };
+  // Goals breathe, so that the eye finds them among the placed markers.
+  const float pulse = 0.5f + 0.5f * float(std::sin(time * 4.0));
+  const glm::vec4 goal{kGoalColor, 1.f}, rim{1.f, 1.f, 1.f, 0.95f};
   for (const Minimap::Blip& blip : map.blips()) {
     // Map offsets have +y up; window rows grow downwards.
-    const glm::vec2 at = centre + glm::vec2(blip.offset.x, -blip.offset.y) * half;
-    disc(at, dot * (blip.atEdge ? 0.8f : 1.f), {0.95f, 0.55f, 0.1f, 1.f});
+    const glm::vec2 way{blip.offset.x, -blip.offset.y};
+    const glm::vec2 at = centre + way * reach;
+    if (!blip.goal) {
+      disc(at, dot * (blip.atEdge ? 0.8f : 1.f), {0.95f, 0.55f, 0.1f, 1.f});
+      continue;
+    }
+    const float r = dot * (1.05f + 0.25f * pulse);
+    if (blip.atEdge && glm::length(way) > 0.f) {
+      // Pinned to the rim, with a small arrow pointing on the way to it.
+      const glm::vec2 out = glm::normalize(way), side{-out.y, out.x};
+      const glm::vec2 tip = at + out * (r + dot * 1.5f), base = at + out * (r + dot * 0.2f);
+      triangle(tip + out * 1.5f, base + side * (dot * 1.15f) - out,
+               base - side * (dot * 1.15f) - out, rim);
+      triangle(tip, base + side * dot * 0.8f, base - side * dot * 0.8f, goal);
+    }
+    disc(at, r + std::max(1.5f, 1.5f * e.scale), rim);
+    disc(at, r, goal);
   }
   // The player: an arrowhead the way the target faces (always up on a map that turns with it),
   // white under blue so that it reads on any ground.

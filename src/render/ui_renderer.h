@@ -39,6 +39,8 @@ class UiRenderer {
   // The scene from above for the shown minimap (a colour texture, rows from the bottom), set
   // before `draw`; 0 shows the map's markers on its plain panel.
   GLuint minimapPicture = 0;
+  // Unscaled seconds, for what moves on its own (the minimap's goals pulse).
+  double time = 0.0;
 
  private:
   struct Vertex {

@@ -1,6 +1,6 @@
-// The frame's extra passes on SDL's offscreen driver: the light's shadow map and the minimap's
-// picture from above, checked on read-back pictures (brighter or darker, which colour where;
-// never exact pixels).
+// The frame's extra passes on SDL's offscreen driver: the light's shadow map, the minimap's
+// picture from above, the goal markers and the level's light, checked on read-back pictures
+// (brighter or darker, which colour where; never exact pixels).
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -16,9 +16,12 @@
 #include "offscreen_window.h"
 #include "platform/camera/camera.h"
 #include "platform/minimap/minimap.h"
+#include "platform/physics/colliders.h"
 #include "platform/render_data/mesh_renderer.h"
+#include "platform/render_data/sky_light.h"
 #include "platform/ui/widgets.h"
 #include "render/game_window.h"
+#include "render/goal_markers.h"
 #include "render/scene_view.h"
 #include "render/shadow_map.h"
 #include "support/engine_fixture.h"
@@ -229,6 +232,128 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MapCase>& info) {
       return std::string(info.param.rotateWithTarget ? "Turning" : "NorthUp");
     });
+
+// The goal colour however it is shaded or blended: warm, red over green over blue.
+bool amber(glm::vec3 c) {
+  return c.r > 0.55f && c.g > 0.45f * c.r && c.g < 0.9f * c.r && c.b < 0.55f * c.r;
+}
+
+// A goal zone: a 2 m trigger box centred 1 m up, as the levels place them.
+SceneObject& goalZone(Scene& s, const char* name, glm::vec3 at) {
+  SceneObject& zone = s.createObject(name);
+  zone.transform().setPosition(at);
+  BoxCollider& box = zone.addComponent<BoxCollider>();
+  box.isTrigger = true;
+  box.size = glm::vec3(2.f);
+  return zone;
+}
+
+TEST_F(PassesTest, AGoalZoneGetsARingAndAnArrowWhereItStandsAndNoneWhenNotListed) {
+  Minimap* map = nullptr;
+  open([&](Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({0.f, 5.f, -9.f});
+    eye.transform().lookAt({0.f, 1.f, 0.f});
+    goalZone(s, "Zone", {0.f, 1.f, 0.f});
+    goalZone(s, "FarZone", {-4.f, 1.f, 3.f});
+    map = &s.createObject("Map").addComponent<Minimap>();
+  });
+  if (!window) return;
+  // The box's footprint is 2 m across: the ring's bright line runs 0.8 m from its middle; the
+  // arrow floats with its tip some 2.25 m over the floor.
+  const glm::vec3 ring{0.8f, 0.04f, 0.f}, arrow{0.f, 2.7f, 0.f}, middle{0.f, 0.04f, 0.f};
+  stepFrames(1);
+  const int world = window->stats().lastSceneCalls;
+  Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  EXPECT_FALSE(amber(p.at(onScreen(ring))));
+  EXPECT_FALSE(amber(p.at(onScreen(arrow))));
+
+  map->goals = {engine.find("Zone"), engine.find("FarZone")};
+  stepFrames(1);
+  // Both markers are one draw call.
+  EXPECT_EQ(window->stats().lastSceneCalls, world + 1);
+  p = screenshot();
+  EXPECT_TRUE(amber(p.at(onScreen(ring))));
+  EXPECT_TRUE(amber(p.at(onScreen(arrow))));
+  EXPECT_TRUE(amber(p.at(onScreen(glm::vec3(-4.f, 2.7f, 3.f)))));
+  // The ring is a ring: its middle keeps the floor's colour under a faint glow.
+  EXPECT_FALSE(amber(p.at(onScreen(middle))));
+
+  // A camera right over the zone sees no marker in its way.
+  SceneObject* eye = engine.find("Camera");
+  eye->transform().setPosition({0.3f, 3.f, -1.2f});
+  eye->transform().lookAt({0.f, 0.f, 1.5f});
+  stepFrames(1);
+  EXPECT_EQ(render::markerOpacity({0.f, 0.f, 0.f}, {0.3f, 3.f, -1.2f}), 0.f);
+  p = screenshot();
+  EXPECT_FALSE(amber(p.at(onScreen({0.f, 0.04f, 0.8f}))));
+}
+
+// The minimap without a camera: a near goal pulses where it is; a goal beyond the map's range
+// sits on the rim with an arrow pointing on towards it.
+TEST_F(PassesTest, TheMinimapShowsAGoalDotAndPinsAFarOneToTheRim) {
+  open([this](Scene& s) {
+    SceneObject& player = s.createObject("Player");
+    SceneObject& near = goalZone(s, "Near", {5.f, 1.f, 0.f});
+    SceneObject& far = goalZone(s, "Far", {0.f, 1.f, -100.f});
+    SceneObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    SceneObject& map = s.createObject("Map", &canvas);
+    UiRect& rect = map.addComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {1.f, 1.f};
+    rect.offsetMin = {-420.f, -520.f};
+    rect.offsetMax = {-20.f, -20.f};
+    map.addComponent<Image>().color = Color{0.2f, 0.2f, 0.2f, 1.f};
+    Minimap& minimap = map.addComponent<Minimap>();
+    minimap.target = &player;
+    minimap.range = 10.f;
+    minimap.goals = {&near, &far};
+  });
+  if (!window) return;
+  const Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  // A 400 x 500 element 20 pixels from the top right; its picture 3 pixels in. The range
+  // reaches 90% of the way to the nearer sides, alike both ways.
+  const glm::vec2 centre{1280.f - 220.f, 270.f};
+  const float reach = 0.9f * 0.5f * 394.f;
+  EXPECT_TRUE(amber(p.at(centre + glm::vec2(0.5f * reach, 0.f))));
+  EXPECT_TRUE(amber(p.at(centre + glm::vec2(0.f, reach))));           // south, on the rim
+  EXPECT_TRUE(amber(p.at(centre + glm::vec2(0.f, reach + 12.f))));    // its arrow, beyond
+  EXPECT_FALSE(amber(p.at(centre + glm::vec2(0.f, 0.7f * reach))));   // not short of the rim
+  EXPECT_FALSE(amber(p.at(centre + glm::vec2(-0.5f * reach, 0.f))));  // nothing to the west
+}
+
+TEST_F(PassesTest, TheActiveLevelZonesSkyLightSetsTheSkyAndTheLight) {
+  open([this](Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({0.f, 1.f, 0.f});
+    eye.transform().lookAt({0.f, 3.f, 10.f});
+    for (const char* name : {"Level1", "Level2"}) {
+      SceneObject& zone = s.createObject(name);
+      zone.setActive(false);
+      SkyLight& sky = zone.addComponent<SkyLight>();
+      sky.skyColor = name[5] == '1' ? Color{0.9f, 0.3f, 0.5f, 1.f} : Color{0.2f, 0.2f, 0.6f, 1.f};
+    }
+  });
+  if (!window) return;
+  const auto sky = [this] {
+    const Picture p = screenshot();
+    return p.at({640.f, 40.f});
+  };
+  // No active zone carries one: daylight.
+  const glm::vec3 day = sky();
+  EXPECT_NEAR(day.r, 0.62f, 0.02f);
+  EXPECT_NEAR(day.b, 0.92f, 0.02f);
+  engine.find("Level2")->setActive(true);
+  stepFrames(1);
+  const glm::vec3 evening = sky();
+  EXPECT_NEAR(evening.r, 0.2f, 0.02f);
+  EXPECT_NEAR(evening.g, 0.2f, 0.02f);
+  EXPECT_NEAR(evening.b, 0.6f, 0.02f);
+}
 
 }  // namespace
 }  // namespace hs::testing
