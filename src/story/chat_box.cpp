@@ -158,6 +158,7 @@ void ChatBox::LevelStatements() {
 
 void ChatBox::WorkingDialogues() {
   GameManager& gm = game();
+  talking_ = true;
   gm.GuiOff();
   gm.CharacterControlsOff();
   DialogBox->setActive(true);
@@ -168,6 +169,7 @@ void ChatBox::WorkingDialogues() {
 }
 
 void ChatBox::DialoguesEnd() {
+  talking_ = true;
   game().GuiOff();
   DialogBox->setActive(true);
   NextBtn->setActive(false);
@@ -199,6 +201,8 @@ void ChatBox::BoxOff() {
 
 Routine ChatBox::CloseDialogue() {
   co_await NextFrame{};
+  // Cleared before the hand-back, so that a content error below cannot hold play for good.
+  talking_ = false;
   GameManager& gm = game();
   DialogBox->setActive(false);
   gm.ChatCamera->setActive(false);
