@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/app/application.h"
 #include "render/game_window.h"
 
 namespace hs {
@@ -35,6 +36,8 @@ WindowHost::~WindowHost() = default;
 void WindowHost::attach(Engine& engine) {
   engine_ = &engine;
   window_->attach(engine);
+  // A person at the window may follow a store link; driven and timed runs only record it.
+  if (!fixedStep_) Application::of(engine).setOpener(openWithXdgOpen);
   Log::info("window: " + window_->rendererName());
 }
 

@@ -16,6 +16,7 @@
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
+#include "platform/app/application.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/utf8.h"
@@ -123,6 +124,12 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
       .field("videoNotAvailble", &GameManager::videoNotAvailble)
       .field("videoWatched", &GameManager::videoWatched)
       .field("levelManager", &GameManager::levelManager)
+      .field("WinStatement", &GameManager::WinStatement)
+      .field("WinCoins", &GameManager::WinCoins)
+      .field("WinEndStatement", &GameManager::WinEndStatement)
+      .field("WinEndCoins", &GameManager::WinEndCoins)
+      .field("ComingSoon", &GameManager::ComingSoon)
+      .field("ComingSoonText", &GameManager::ComingSoonText)
       .op("MapOn", &GameManager::MapOn)
       .op("MapOff", &GameManager::MapOff)
       .op("GuiOn", &GameManager::GuiOn)
@@ -136,6 +143,7 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
       .op("LevelInstructions", &GameManager::LevelInstructions)
       .op("LevelPositions", &GameManager::LevelPositions)
       .op("StartOk", &GameManager::StartOk)
+      .op("ShowWholeInstruction", &GameManager::ShowWholeInstruction)
       .op("ShowSetting", &GameManager::ShowSetting)
       .op("HideSetting", &GameManager::HideSetting)
       .op("PauseMenu", &GameManager::PauseMenu)
@@ -149,7 +157,9 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
       .op("failLevel", &GameManager::failLevel)
       .op("NextLevel", &GameManager::NextLevel)
       .op("HomeSuccess", &GameManager::HomeSuccess)
-      .op("Chatting", &GameManager::Chatting);
+      .op("Chatting", &GameManager::Chatting)
+      .op("RateUs", &GameManager::RateUs)
+      .op("ComingSoonOk", &GameManager::ComingSoonOk);
 }
 HS_DEFINE_COMPONENT(GameManager)
 
@@ -211,15 +221,29 @@ Routine GameManager::instructionRoutine() {
   Instruction->setActive(true);
   if (AdManagement* a = ads()) a->ShowSettingBanner();
   StatementText->text.clear();
-  co_await WaitSeconds{1.f};
+  // The panel never stands empty: its typing starts as it appears. A tap on it
+  // (ShowWholeInstruction) ends the typing.
+  instructionTyping_ = true;
   const std::string statement = levelManager->levelStatement;
-  for (size_t at = 0; at < statement.size();) {
+  for (size_t at = 0; at < statement.size() && instructionTyping_;) {
     const size_t length = utf8CharacterLength(statement, at);
     StatementText->text.append(statement, at, length);
     at += length;
     co_await WaitSeconds{0.05f};
   }
+  if (!instructionTyping_) co_return;
   co_await WaitSeconds{0.4f};
+  if (instructionTyping_) showOkButton();
+}
+
+void GameManager::ShowWholeInstruction() {
+  if (!instructionTyping_) return;
+  StatementText->text = levelManager->levelStatement;
+  showOkButton();
+}
+
+void GameManager::showOkButton() {
+  instructionTyping_ = false;
   OkButton->setActive(true);
   Log::notable(fmt::format("level {}: instructions shown", levelID));
 }
@@ -428,7 +452,45 @@ void GameManager::Restart() {
 
 void GameManager::Home() {
   sound().PlayFX(FXType::ButtonClick);
-  Engine::current().loadScene("Splash");
+  loadOrSayComingSoon("Splash", false);
+}
+
+// Until the front end is built, a way to a scene that is not there says so and leads on:
+// to the next level when progress is already saved, else back to the panel it came from.
+void GameManager::loadOrSayComingSoon(const std::string& scene, bool goesOn) {
+  Engine& engine = Engine::current();
+  if (engine.hasScene(scene)) {
+    engine.loadScene(scene);
+    return;
+  }
+  Log::warning("there is no scene '" + scene + "' yet; the coming-soon message is shown");
+  SceneObject* from = nullptr;
+  for (const Handle<SceneObject>* panel : {&Win, &WinEnd, &Pause, &Loose})
+    if (*panel && (*panel)->activeSelf()) from = panel->get();
+  if (!from) throw std::runtime_error("no success, pause or failed panel is open to leave");
+  const bool allPlayed = levelID + 1 >= static_cast<int>(LevelZones.size());
+  showComingSoon(goesOn && allPlayed ? "You have played every level! The main menu is coming soon."
+                                     : "The main menu is coming soon.",
+                 *from, goesOn);
+}
+
+void GameManager::showComingSoon(std::string_view message, SceneObject& from, bool goesOn) {
+  ComingSoonText->text = std::string(message);
+  from.setActive(false);
+  comingSoonFrom_ = &from;
+  comingSoonGoesOn_ = goesOn;
+  ComingSoon->setActive(true);
+}
+
+void GameManager::ComingSoonOk() {
+  sound().PlayFX(FXType::ButtonClick);
+  ComingSoon->setActive(false);
+  if (comingSoonGoesOn_) {
+    Engine::current().loadScene("Loading");
+    return;
+  }
+  if (comingSoonFrom_) comingSoonFrom_->setActive(true);
+  comingSoonFrom_.reset();
 }
 
 // ---- the end of a level ------------------------------------------------------------------------
@@ -492,10 +554,12 @@ void GameManager::Goodjobok() {
 
 void GameManager::Success() {
   Prewin->setActive(false);
-  if (levelID + 1 == static_cast<int>(LevelZones.size()))
-    WinEnd->setActive(true);
-  else
-    Win->setActive(true);
+  const bool last = levelID + 1 == static_cast<int>(LevelZones.size());
+  const int earned = coins().levelCoins;
+  (last ? WinEndStatement : WinStatement)->text = levelManager->levelWinStatement;
+  (last ? WinEndCoins : WinCoins)->text =
+      fmt::format("+{} {}", earned, earned == 1 ? "coin" : "coins");
+  (last ? WinEnd : Win)->setActive(true);
 }
 
 void GameManager::failLevel() {
@@ -535,7 +599,7 @@ void GameManager::HomeSuccess() {
   sound().PlayFX(FXType::ButtonClick);
   if (AdManagement* a = ads()) a->ShowInterstitial();
   saveProgressAndCoins();
-  Engine::current().loadScene("MainMenu");
+  loadOrSayComingSoon("MainMenu", true);
 }
 
 void GameManager::Chatting() {
@@ -545,17 +609,45 @@ void GameManager::Chatting() {
   chat->LevelStatements();
 }
 
+void GameManager::RateUs() {
+  Application::of(Engine::current())
+      .OpenURL(std::string("market://details?id=") + HEARTHSIDE_STORE_ID);
+}
+
+bool GameManager::conversationOrPopupOpen() const {
+  if (PopupCanvas && PopupCanvas->object().activeSelf()) return true;
+  if (RateUsCanvas && RateUsCanvas->object().activeSelf()) return true;
+  const ChatBox* chat = getComponent<ChatBox>();
+  return chat && chat->talking();
+}
+
 // ---- every frame, and the end of the scene -----------------------------------------------------
 
 void GameManager::LateUpdate() {
   // Development keys.
   Input& input = Engine::current().input();
-  if (input.keyDown("x")) Engine::current().loadScene("LevelSelector");
+  if (input.keyDown("x")) {
+    if (Engine::current().hasScene("LevelSelector"))
+      Engine::current().loadScene("LevelSelector");
+    else
+      Log::warning("there is no scene 'LevelSelector' yet");
+  }
   if (input.keyDown("z")) NextLevel();
-  // Esc on a keyboard is the pause button, while the player has the controls.
   const bool playing = joystick->activeSelf() || CarControlCanvas->isActiveAndEnabled();
-  if (input.keyDown("escape") && playing && !Pause->activeSelf()) PauseMenu();
+  if (input.keyDown("escape")) escape(playing);
   showGoals(playing);
+}
+
+// Esc on a keyboard is the pause button while the player has the controls, and the way out of
+// the pause and settings panels once they are shown.
+void GameManager::escape(bool playing) {
+  if (ComingSoon && ComingSoon->activeSelf()) return;
+  if (Pause->activeInHierarchy())
+    Resume();
+  else if (Setting->activeInHierarchy())
+    HideSetting();
+  else if (playing)
+    PauseMenu();
 }
 
 // Where to go is shown only while the player can go there: never over a conversation, a

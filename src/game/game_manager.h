@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +72,14 @@ class GameManager final : public Component {
   Sprite videoNotAvailble;
   Sprite videoWatched;
   Handle<LevelManager> levelManager;
+  // The success panels' texts: the level's win statement and the coins it pays.
+  Handle<Text> WinStatement;
+  Handle<Text> WinCoins;
+  Handle<Text> WinEndStatement;
+  Handle<Text> WinEndCoins;
+  // A message panel for a way that is not built yet; its OK goes on.
+  Handle<SceneObject> ComingSoon;
+  Handle<Text> ComingSoonText;
 
   // The shared switches of the in-play interface and the controls.
   void MapOn();
@@ -88,6 +97,8 @@ class GameManager final : public Component {
   void LevelInstructions();
   void LevelPositions();
   void StartOk();
+  // A tap on the instruction panel: the whole text and the OK button at once.
+  void ShowWholeInstruction();
 
   void ShowSetting();
   void HideSetting();
@@ -104,6 +115,13 @@ class GameManager final : public Component {
   void NextLevel();
   void HomeSuccess();
   void Chatting();
+  // Opens the game's own store page (the rating dialog, for four or five stars).
+  void RateUs();
+  // The coming-soon message's OK: on to the next level, or back to the panel it came from.
+  void ComingSoonOk();
+
+  // A conversation or a popup is on screen: play waits for it.
+  bool conversationOrPopupOpen() const;
 
   void OnCreated() override;
   void OnStarted() override;
@@ -112,14 +130,22 @@ class GameManager final : public Component {
 
  private:
   Routine instructionRoutine();
+  void showOkButton();
+  void showComingSoon(std::string_view message, SceneObject& from, bool goesOn);
+  void loadOrSayComingSoon(const std::string& scene, bool goesOn);
   Routine successSequence();
   Routine failSequence();
   void closingShot();
   void showGoals(bool playing);
+  void escape(bool playing);
   void saveProgressAndCoins();
   void restoreInterfaceAndCoins();
   Minimap& minimap();
   void openAfterAdBreak(std::function<void()> onComplete);
+
+  bool instructionTyping_ = false;
+  Handle<SceneObject> comingSoonFrom_;
+  bool comingSoonGoesOn_ = false;
 };
 
 }  // namespace hs

@@ -14,6 +14,7 @@
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
 #include "frontend/loading_script.h"
+#include "frontend/rate_us.h"
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
@@ -25,6 +26,7 @@
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
+#include "minigames/lets_do_make_up.h"
 #include "minigames/letsdo_exercise.h"
 #include "story/came_move.h"
 #include "story/chat_box.h"
@@ -33,10 +35,9 @@
 #include "story/my_path.h"
 #include "story/skip_cutsceen.h"
 #include "story/t_text.h"
+#include "tasks/button_manager.h"
 #include "tasks/task_manager.h"
 #include "ui/animation_play.h"
-#include "minigames/lets_do_make_up.h"
-#include "tasks/button_manager.h"
 
 namespace hs {
 
@@ -53,6 +54,7 @@ void registerGameTypes() {
   types.add<AdManagement>();
   types.add<Analytics>();
   types.add<LoadingScript>();
+  types.add<RateUs>();
   types.add<ChatBox>();
   types.add<PlayerManager>();
   types.add<PlayerMove>();

@@ -161,6 +161,7 @@ void ChatBox::LevelStatements() {
 
 void ChatBox::WorkingDialogues() {
   GameManager& gm = game();
+  talking_ = true;
   gm.GuiOff();
   gm.CharacterControlsOff();
   DialogBox->setActive(true);
@@ -171,6 +172,7 @@ void ChatBox::WorkingDialogues() {
 }
 
 void ChatBox::DialoguesEnd() {
+  talking_ = true;
   game().GuiOff();
   DialogBox->setActive(true);
   NextBtn->setActive(false);
@@ -203,6 +205,8 @@ void ChatBox::BoxOff() {
 
 Routine ChatBox::CloseDialogue() {
   co_await NextFrame{};
+  // Cleared before the hand-back, so that a content error below cannot hold play for good.
+  talking_ = false;
   GameManager& gm = game();
   DialogBox->setActive(false);
   gm.ChatCamera->setActive(false);

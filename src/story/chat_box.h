@@ -67,6 +67,9 @@ class ChatBox final : public Component {
 
   void OnStarted() override;
 
+  // From the first line shown until the closing has handed play back.
+  bool talking() const { return talking_; }
+
  private:
   Routine NextBtnOn();
   Routine EndBtnOn();
@@ -76,6 +79,8 @@ class ChatBox final : public Component {
   // The current line, or null with an error naming the missing index.
   const LevelNumber::LevelTalk::Dialogues* currentLine();
   SceneObject* model();
+
+  bool talking_ = false;
 };
 
 }  // namespace hs

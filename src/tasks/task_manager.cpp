@@ -267,7 +267,7 @@ void TaskManager::mainCameraAtCamePosition() {
 
 void TaskManager::OnTriggerEnter(Collider& other) {
   SceneObject& entering = other.object();
-  if (!entering.compareTag("Player")) return;
+  if (!entering.compareTag("Player") || !held_.admit(other)) return;
   player = &entering;
   GameManager& gm = game();
   // The car is a "Player" too but keeps its own controls and heading.
@@ -310,6 +310,14 @@ void TaskManager::OnTriggerEnter(Collider& other) {
     exercise.letsDance();
     Engine::current().destroy(object());
   }
+}
+
+void TaskManager::OnTriggerStay(Collider& other) {
+  if (held_.release(other)) OnTriggerEnter(other);
+}
+
+void TaskManager::OnTriggerExit(Collider& other) {
+  held_.exited(other);
 }
 
 void TaskManager::EitherLevelUpornot() {

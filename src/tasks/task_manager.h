@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level_scripting/held_enter.h"
 #include "platform/core/reflect.h"
 #include "platform/core/routine.h"
 
@@ -145,6 +146,8 @@ class TaskManager final : public Component {
   void pickupsof();
 
   void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
 
   // Flags that switch the Items lists while there are none, reported where the scene sets them.
   void ValidateContent(Diagnostics& d) const;
@@ -171,6 +174,7 @@ class TaskManager final : public Component {
   std::string where() const;
 
   bool itemsReported_ = false;
+  HeldEnter held_;
 };
 
 }  // namespace hs

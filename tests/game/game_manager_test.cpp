@@ -80,30 +80,27 @@ TEST_F(GameManagerTest, InstructionRoutineTimings) {
   EXPECT_FALSE(g.instruction->activeSelf());
   stepToSceneTime(2.02);
   EXPECT_TRUE(g.backdrop->enabled());
+  // The panel appears with its typing begun: never empty.
   EXPECT_TRUE(g.instruction->activeSelf());
-  EXPECT_EQ(g.statement->text, "");
-  EXPECT_TRUE(Log::contains("ad: small banner hidden, large banner shown"));
-  stepToSceneTime(2.98);
-  EXPECT_EQ(g.statement->text, "");
-  stepToSceneTime(3.02);
   EXPECT_EQ(g.statement->text, "H");
-  stepToSceneTime(3.07);
+  EXPECT_TRUE(Log::contains("ad: small banner hidden, large banner shown"));
+  stepToSceneTime(2.07);
   EXPECT_EQ(g.statement->text, "Hi");
-  stepToSceneTime(3.12);
+  stepToSceneTime(2.12);
   EXPECT_EQ(g.statement->text, "Hi!");
-  stepToSceneTime(3.53);
+  stepToSceneTime(2.53);
   EXPECT_FALSE(g.ok->activeSelf());
   EXPECT_FALSE(Log::contains("instructions shown"));
-  stepToSceneTime(3.57);
+  stepToSceneTime(2.57);
   EXPECT_TRUE(g.ok->activeSelf());
   EXPECT_TRUE(Log::contains("level 0: instructions shown"));
 }
 
 TEST_F(GameManagerTest, InstructionsTypeWholeCharactersOfUtf8Text) {
   startLevel(0, {LevelSpec{.statement = "Ça va"}});
-  stepToSceneTime(3.02);
+  stepToSceneTime(2.02);
   EXPECT_EQ(g.statement->text, "Ç");
-  stepToSceneTime(3.4);
+  stepToSceneTime(2.4);
   EXPECT_EQ(g.statement->text, "Ça va");
 }
 
@@ -126,11 +123,10 @@ TEST_F(GameManagerTest, CutsceneLevelWaitsForItsCutsceneAndThenSkipsTheBackdropP
   EXPECT_TRUE(g.backdrop->enabled());
   EXPECT_TRUE(g.mom.object->activeSelf());
   started = ended;
-  stepToSceneTime(0.98);
-  EXPECT_EQ(g.statement->text, "");
-  stepToSceneTime(1.07);
+  EXPECT_EQ(g.statement->text, "G");
+  stepToSceneTime(0.07);
   EXPECT_EQ(g.statement->text, "Go");
-  stepToSceneTime(1.53);
+  stepToSceneTime(0.53);
   EXPECT_TRUE(g.ok->activeSelf());
 }
 
@@ -420,7 +416,7 @@ TEST_F(GameManagerTest, CarLevelClosingShotFollowsTheCar) {
   EXPECT_FALSE(g.mainCamera->getComponent<WinCamera>()->enabled());
 }
 
-TEST_F(GameManagerTest, SuccessShowsWinEndOnlyOnTheLastLevel) {
+TEST_F(GameManagerTest, SuccessShowsWinEndOnlyOnTheLastLevelWithTheWinStatementAndTheCoins) {
   for (auto [level, last] : {std::pair{0, false}, std::pair{1, false}, std::pair{2, true}}) {
     SCOPED_TRACE(level);
     playLevel(level, plainLevels(3));
@@ -430,6 +426,10 @@ TEST_F(GameManagerTest, SuccessShowsWinEndOnlyOnTheLastLevel) {
     EXPECT_FALSE(g.prewin->activeSelf());
     EXPECT_EQ(g.winEnd->activeSelf(), last);
     EXPECT_EQ(g.win->activeSelf(), !last);
+    const Text& statement = last ? *g.winEndStatement : *g.winStatement;
+    const Text& earned = last ? *g.winEndCoins : *g.winCoins;
+    EXPECT_EQ(statement.text, "Well done " + std::to_string(level) + "!");
+    EXPECT_EQ(earned.text, "+50 coins");
   }
 }
 

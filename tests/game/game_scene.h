@@ -11,6 +11,7 @@
 #include "actors/player_move.h"
 #include "ads/ad_load.h"
 #include "ads/ad_management.h"
+#include "frontend/rate_us.h"
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
@@ -19,6 +20,7 @@
 #include "game/win_camera.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/camera/camera.h"
+#include "platform/input/touch_controls.h"
 #include "platform/input/walk_input.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/character_controller.h"
@@ -142,6 +144,13 @@ struct GameScene {
   SceneObject* ok = nullptr;
   SceneObject *win = nullptr, *prewin = nullptr, *loose = nullptr, *pause = nullptr;
   SceneObject *setting = nullptr, *winEnd = nullptr, *promo = nullptr, *rateUs = nullptr;
+  Text *winStatement = nullptr, *winCoins = nullptr, *winEndStatement = nullptr,
+       *winEndCoins = nullptr;
+  RateUs* rating = nullptr;
+  SceneObject *starPanel = nullptr, *feedbackPanel = nullptr;
+  Button* submit = nullptr;
+  SceneObject* comingSoon = nullptr;
+  Text* comingSoonText = nullptr;
   SceneObject* mainCanvas = nullptr;
   std::vector<SceneObject*> gui;
   SceneObject* map = nullptr;
@@ -222,8 +231,23 @@ inline GameScene buildGameScene(Scene& s, const std::vector<LevelSpec>& levels,
   g.setting = &hidden(s, "Setting", g.popup);
   g.winEnd = &hidden(s, "WinEnd", g.popup);
   g.promo = &hidden(s, "PromoBanner", g.popup);
+  g.winStatement = &s.createObject("Statement", g.win).addComponent<Text>();
+  g.winCoins = &s.createObject("Coins", g.win).addComponent<Text>();
+  g.winEndStatement = &s.createObject("Statement", g.winEnd).addComponent<Text>();
+  g.winEndCoins = &s.createObject("Coins", g.winEnd).addComponent<Text>();
+  g.comingSoon = &hidden(s, "ComingSoon", g.popup);
+  g.comingSoonText = &s.createObject("Message", g.comingSoon).addComponent<Text>();
   g.rateUs = &hidden(s, "RateUsCanvas");
   Canvas& rateUsCanvas = g.rateUs->addComponent<Canvas>();
+  g.rating = &g.rateUs->addComponent<RateUs>();
+  g.starPanel = &s.createObject("StarPanel", g.rateUs);
+  g.feedbackPanel = &hidden(s, "FeedbackPanel", g.rateUs);
+  g.submit = &s.createObject("Submit", g.starPanel).addComponent<Button>();
+  for (int i = 1; i <= 5; ++i)
+    g.rating->Stars.emplace_back(&s.createObject("Star" + std::to_string(i), g.starPanel));
+  g.rating->star_Panel = g.starPanel;
+  g.rating->feedback_Panel = g.feedbackPanel;
+  g.rating->Submit_Btn = g.submit;
 
   g.mainCanvas = &s.createObject("MainCanvas");
   Canvas& mainCanvas = g.mainCanvas->addComponent<Canvas>();
@@ -232,6 +256,7 @@ inline GameScene buildGameScene(Scene& s, const std::vector<LevelSpec>& levels,
   g.map = &s.createObject("Map", g.mainCanvas);
   g.map->addComponent<Minimap>();
   g.joystick = &hidden(s, "Joystick", g.mainCanvas);
+  g.joystick->addComponent<TouchJoystick>();
   g.sprint = &hidden(s, "Sprint", g.mainCanvas);
   g.carControls = &s.createObject("CarControlCanvas").addComponent<Canvas>();
   g.carControls->setEnabled(false);
@@ -252,6 +277,7 @@ inline GameScene buildGameScene(Scene& s, const std::vector<LevelSpec>& levels,
     level.strtOk_Enables = {&onOk};
     level.InstructionAtStart = spec.instructionAtStart;
     level.levelStatement = spec.statement;
+    level.levelWinStatement = "Well done " + std::to_string(i) + "!";
     level.car = spec.car;
     level.dad = spec.dad;
     level.forwad = spec.forwad;
@@ -293,6 +319,12 @@ inline GameScene buildGameScene(Scene& s, const std::vector<LevelSpec>& levels,
   gm.Setting = g.setting;
   gm.WinEnd = g.winEnd;
   gm.PromoBanner = g.promo;
+  gm.WinStatement = g.winStatement;
+  gm.WinCoins = g.winCoins;
+  gm.WinEndStatement = g.winEndStatement;
+  gm.WinEndCoins = g.winEndCoins;
+  gm.ComingSoon = g.comingSoon;
+  gm.ComingSoonText = g.comingSoonText;
   g.gm = &gm;
   return g;
 }
@@ -300,11 +332,13 @@ inline GameScene buildGameScene(Scene& s, const std::vector<LevelSpec>& levels,
 // Runs game scenes: saves "Level", loads the scene and takes its first frame.
 class GameTest : public EngineTest {
  protected:
-  GameTest() {
+  // The scenes there are to load; a test of a scene not built yet leaves it out.
+  explicit GameTest(std::vector<std::string> scenes = {"Loading", "MainMenu", "Splash",
+                                                       "LevelSelector", "MainScene"}) {
     auto backend = std::make_unique<RecordingAudioBackend>();
     audio = backend.get();
     engine.setAudio(std::move(backend));
-    for (const char* name : {"Loading", "MainMenu", "Splash", "LevelSelector", "MainScene"})
+    for (const std::string& name : scenes)
       engine.addSceneSource(name, [](Scene&, Diagnostics&) { return true; });
   }
 

@@ -17,6 +17,8 @@ class ZoneTest : public GameTest {
  protected:
   void SetUp() override {
     startLevel(0, plainLevels(1));
+    // Zones wait while the instructions are up: play starts as the OK button starts it.
+    g.gm->StartOk();
     mom().setTag("Player");
     mom().addComponent<AnimationController>();
   }

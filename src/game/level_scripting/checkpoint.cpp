@@ -25,10 +25,19 @@ void Checkpoint::Disable() {
 
 void Checkpoint::OnTriggerEnter(Collider& other) {
   if (object().destroyRequested() || !other.object().compareTag("Player")) return;
+  if (!held_.admit(other)) return;
   Enable();
   Disable();
   Engine::current().destroy(object());
   if (!NoPoint) nextCheckpoint->setActive(true);
+}
+
+void Checkpoint::OnTriggerStay(Collider& other) {
+  if (held_.release(other)) OnTriggerEnter(other);
+}
+
+void Checkpoint::OnTriggerExit(Collider& other) {
+  held_.exited(other);
 }
 
 }  // namespace hs

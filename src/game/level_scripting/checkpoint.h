@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/level_scripting/held_enter.h"
 #include "platform/core/reflect.h"
 
 namespace hs {
@@ -19,6 +20,11 @@ class Checkpoint final : public Component {
   void Disable();
 
   void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+ private:
+  HeldEnter held_;
 };
 
 }  // namespace hs

@@ -19,6 +19,7 @@ void LevelFinisher::OnTriggerEnter(Collider& other) {
   if (object().destroyRequested()) return;
   GameManager& game = *GameManager::Instance;
   if (other.object().compareTag("Player")) {
+    if (reached_ || !held_.admit(other)) return;
     if (CarFinish) finishByCar(game);
     reached_ = true;
     game.GuiOff();
@@ -55,6 +56,14 @@ Routine LevelFinisher::winAfterDelay() {
   co_await WaitSeconds{WinDelay};
   GameManager::Instance->LevelComplete();
   Engine::current().destroy(object());
+}
+
+void LevelFinisher::OnTriggerStay(Collider& other) {
+  if (held_.release(other)) OnTriggerEnter(other);
+}
+
+void LevelFinisher::OnTriggerExit(Collider& other) {
+  held_.exited(other);
 }
 
 }  // namespace hs

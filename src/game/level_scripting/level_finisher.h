@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/level_scripting/held_enter.h"
 #include "platform/core/reflect.h"
 
 namespace hs {
@@ -15,11 +16,14 @@ class LevelFinisher final : public Component {
   bool CarFinish = false;
 
   void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
 
  private:
   void finishByCar(GameManager& game);
   Routine winAfterDelay();
   bool reached_ = false;
+  HeldEnter held_;
 };
 
 }  // namespace hs

@@ -202,6 +202,12 @@ void Engine::addSceneSource(std::string name, SceneBuilder builder) {
   sources_.emplace_back(std::move(name), std::move(builder));
 }
 
+bool Engine::hasScene(std::string_view name) const {
+  for (const auto& source : sources_)
+    if (source.first == name) return true;
+  return fileProbe_ && fileProbe_(name);
+}
+
 bool Engine::buildScene(std::string_view name, Scene& into, Diagnostics& diag) {
   for (auto& [n, builder] : sources_)
     if (n == name) return builder(into, diag);

@@ -26,6 +26,8 @@ struct OperationInfo;
 using SceneBuilder = std::function<bool(Scene& into, Diagnostics& diag)>;
 // Reads a scene by name from content (installed by the scene-file loader).
 using SceneFileReader = std::function<bool(std::string_view name, Scene& into, Diagnostics& diag)>;
+// Says whether content holds a scene of that name, without reading it.
+using SceneFileProbe = std::function<bool(std::string_view name)>;
 // Builds a prefab's object tree into `into`, returning its root.
 using PrefabReader =
     std::function<SceneObject*(std::string_view prefab, Scene& into, Diagnostics& diag)>;
@@ -101,6 +103,9 @@ class Engine {
   // ---- scenes
   void addSceneSource(std::string name, SceneBuilder builder);
   void setSceneFileReader(SceneFileReader reader) { fileReader_ = std::move(reader); }
+  void setSceneFileProbe(SceneFileProbe probe) { fileProbe_ = std::move(probe); }
+  // Whether a scene of that name can be loaded: a registered source or a content file.
+  bool hasScene(std::string_view name) const;
   void setPrefabReader(PrefabReader reader) { prefabReader_ = std::move(reader); }
   // Replaces the current scene at once (start-up, tests). False, with the reasons, if it cannot be
   // built.
@@ -198,6 +203,7 @@ class Engine {
 
   std::vector<std::pair<std::string, SceneBuilder>> sources_;
   SceneFileReader fileReader_;
+  SceneFileProbe fileProbe_;
   PrefabReader prefabReader_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

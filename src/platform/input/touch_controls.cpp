@@ -16,6 +16,14 @@ void TouchJoystick::Reflect(Reflector<TouchJoystick>& r) {
 }
 HS_DEFINE_COMPONENT(TouchJoystick)
 
+void TouchJoystick::OnEnabled() {
+  shown_.emplace_back(this);
+}
+
+void TouchJoystick::OnDisabled() {
+  std::erase_if(shown_, [this](const Handle<TouchJoystick>& h) { return !h || h.get() == this; });
+}
+
 void TouchButton::Reflect(Reflector<TouchButton>& r) {
   r.field("button", &TouchButton::button);
 }
@@ -149,9 +157,18 @@ void TouchControls::updatePointer(Engine& engine) {
   }
 }
 
+bool TouchControls::joystickShown() {
+  return std::any_of(TouchJoystick::shown_.begin(), TouchJoystick::shown_.end(),
+                     [](const Handle<TouchJoystick>& stick) { return stick && usable(*stick); });
+}
+
+// The keys stand in for the on-screen controls, so they act only while the joystick is shown:
+// a character the game has taken the controls from does not walk, jump or sprint by keyboard.
+// Keys held when the joystick goes let go of their axes and buttons.
 void TouchControls::updateKeyboard(Engine& engine) {
   Input& input = engine.input();
-  auto held = [&](const char* a, const char* b) { return input.key(a) || input.key(b); };
+  const bool shown = joystickShown();
+  auto held = [&](const char* a, const char* b) { return shown && (input.key(a) || input.key(b)); };
   const bool right = held("d", "right"), left = held("a", "left");
   const bool up = held("w", "up"), down = held("s", "down");
   const bool anyAxis = right || left || up || down;
@@ -166,7 +183,7 @@ void TouchControls::updateKeyboard(Engine& engine) {
   }
   keyAxes_ = anyAxis;
 
-  const bool jump = input.key("space");
+  const bool jump = shown && input.key("space");
   if (jump != keyJump_) input.setButton("Jump", jump);
   keyJump_ = jump;
   const bool sprint = held("left shift", "right shift");

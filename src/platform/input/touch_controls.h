@@ -23,10 +23,15 @@ class TouchJoystick final : public Component {
   glm::vec2 value() const { return value_; }
   bool held() const { return held_; }
 
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   friend class TouchControls;
   glm::vec2 value_{0.f};
   bool held_ = false;
+  // The sticks that are shown now, kept by their own enabling so the keyboard need not search.
+  static inline std::vector<Handle<TouchJoystick>> shown_;
 };
 
 // An on-screen button read as the named button while a press that started on it lasts.
@@ -83,6 +88,7 @@ class TouchControls {
   void updateKeyboard(Engine& engine);
   void capture(Engine& engine, glm::vec2 at);
   void release(Engine& engine);
+  static bool joystickShown();
 
   std::optional<Captured> captured_;
   bool keyAxes_ = false;

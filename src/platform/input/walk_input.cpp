@@ -16,7 +16,8 @@ HS_DEFINE_COMPONENT(WalkInput)
 void WalkInput::Update() {
   Engine& engine = Engine::current();
   const Input& input = engine.input();
-  sprint = input.button(sprintButton) || input.key("left shift") || input.key("right shift");
+  // The shift keys arrive as the sprint button, and only while the on-screen controls are shown.
+  sprint = input.button(sprintButton);
   const float turn = input.axis(turnAxis) * turnSpeed * engine.time().deltaTime();
   if (turn != 0.f) transform().rotateInParent({0.f, 1.f, 0.f}, glm::radians(turn));
 }

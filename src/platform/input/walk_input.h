@@ -7,8 +7,8 @@
 namespace hs {
 
 // Walking input of a character: turns it with the joystick's sideways push, so that pushing
-// straight ahead walks along its facing, and raises `sprint` while the sprint button or a
-// shift key is held.
+// straight ahead walks along its facing, and raises `sprint` while the sprint button is held
+// (a shift key on desktop, through the on-screen controls).
 class WalkInput final : public Component {
   HS_COMPONENT(WalkInput)
  public:

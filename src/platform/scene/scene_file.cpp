@@ -658,6 +658,11 @@ void installContentReaders(Engine& engine, const fs::path& contentDir) {
     }
     return readSceneFile(file->path, contentDir, into, diag);
   });
+  engine.setSceneFileProbe([contentDir](std::string_view name) {
+    std::string problem;
+    const std::optional<ContentFile> file = contentFile(contentDir, "scenes", name, problem);
+    return file && fs::is_regular_file(file->path);
+  });
   engine.setPrefabReader([contentDir](std::string_view name, Scene& into, Diagnostics& diag) {
     return readPrefab(contentDir, name, into, diag);
   });
