@@ -73,9 +73,9 @@ void LevelBot::giveUp(GameManager* game, const std::string& why) {
   const SceneObject* goal = routeGoal_.get();
   if (!goal && !goals_.empty()) goal = goals_.front().get();
   out.where = goal ? goal->path() : "no goal";
-  if (game && game->player)
-    out.where +=
-        ", " + game->player->name() + " at " + positionText(game->player->transform().position());
+  const SceneObject* body = nullptr;
+  if (game) body = carControlsUp(*game) && game->Car ? game->Car.get() : game->player.get();
+  if (body) out.where += ", " + body->name() + " at " + positionText(body->transform().position());
   out.why = why + "; shown: " + Screen::describe(engine_);
   outcome_ = std::move(out);
 }
