@@ -133,13 +133,18 @@ bool LevelBot::pressAllowed(const Button& button) const {
 }
 
 bool LevelBot::tryPress(GameManager&) {
+  if (lastPressed_ && !lastPressed_->clickable()) lastPressWentAway_ = true;
   if (screenIsDark()) return false;
-  Button* button = screen_.buttonToPress();
-  if (!button || !pressAllowed(*button)) return button != nullptr;
+  Button* button = screen_.buttonToPress(
+      [this](const Button& b) { return presses_.count(&b) ? presses_.at(&b) : 0; });
+  if (!button || !pressAllowed(*button)) return false;
+  ++presses_[button];
   setStick(0.f, 0.f);
-  // Pressing something new is progress; pressing the same button over and over is not.
-  if (lastPressed_.get() != button) progressed();
+  // Pressing something new is progress, and so is the same button once it went away and came
+  // back (the next line of a talk); pressing a button that changes nothing is not.
+  if (lastPressed_.get() != button || lastPressWentAway_) progressed();
   lastPressed_ = button;
+  lastPressWentAway_ = false;
   lastPressAt_ = now();
   button->click();
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ class LevelBot {
   double now() const;
   void look(GameManager& game);
   void progressed() { lastProgress_ = now(); }
+  // Taps what a player would tap now; true if it did (the stick rests this frame).
   bool tryPress(GameManager& game);
   bool pressAllowed(const Button& button) const;
   void walk(GameManager& game);
@@ -84,6 +86,9 @@ class LevelBot {
 
   Handle<Button> lastPressed_;
   double lastPressAt_ = -1e9;
+  bool lastPressWentAway_ = false;
+  // Only compared, never followed: a destroyed button's entry just goes unused.
+  std::map<const Button*, int> presses_;
 
   std::optional<Route> route_;
   Handle<SceneObject> routeGoal_;

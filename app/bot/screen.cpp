@@ -100,20 +100,28 @@ void Screen::rescan(Engine& engine) {
   }
 }
 
-Button* Screen::buttonToPress() const {
+Button* Screen::buttonToPress(const PressCount& pressed) const {
+  struct Rank {
+    ButtonWish wish;
+    int presses;
+    int order;
+    // The keenest wish first, then the least pressed, then the one drawn on top.
+    bool before(const Rank& other) const {
+      if (wish != other.wish) return wish < other.wish;
+      if (presses != other.presses) return presses < other.presses;
+      return order > other.order;
+    }
+  };
   Button* best = nullptr;
-  ButtonWish bestWish = ButtonWish::Never;
-  int bestOrder = 0;
+  Rank bestRank{};
   for (const Known& known : buttons_) {
     Button* button = known.button.get();
     if (!button || known.wish == ButtonWish::Never || !button->clickable()) continue;
     if (!onScreen(button->object())) continue;
-    const int order = sortingOrderOf(*button);
-    // The keenest wish first; between equals, the one drawn on top.
-    if (best && (known.wish > bestWish || (known.wish == bestWish && order <= bestOrder))) continue;
+    const Rank rank{known.wish, pressed ? pressed(*button) : 0, sortingOrderOf(*button)};
+    if (best && !rank.before(bestRank)) continue;
     best = button;
-    bestWish = known.wish;
-    bestOrder = order;
+    bestRank = rank;
   }
   return best;
 }

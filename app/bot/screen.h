@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ class Screen {
  public:
   // Looks again at which buttons exist (buttons made at run time join on the next rescan).
   void rescan(Engine& engine);
-  // The button a player would press now to get on; null if none is shown.
-  Button* buttonToPress() const;
+  // How often a button was pressed already.
+  using PressCount = std::function<int(const Button&)>;
+  // The button a player would press now to get on; null if none is shown. Between buttons
+  // that are equally keen, one pressed less often comes first, so that of several choices
+  // (stars, then submit) each gets its turn.
+  Button* buttonToPress(const PressCount& pressed = {}) const;
   // Every shown canvas and its shown panels, as "Canvas[Panel, Panel]" — for reports and for
   // noticing that something new appeared.
   static std::string describe(Engine& engine);
