@@ -76,7 +76,8 @@ void LevelBot::giveUp(GameManager* game, const std::string& why) {
   const SceneObject* body = nullptr;
   if (game) body = carControlsUp(*game) && game->Car ? game->Car.get() : game->player.get();
   if (body) out.where += ", " + body->name() + " at " + positionText(body->transform().position());
-  out.why = why + "; shown: " + Screen::describe(engine_);
+  screen_.rescan(engine_);
+  out.why = why + "; shown: " + screen_.describe();
   outcome_ = std::move(out);
 }
 
@@ -112,7 +113,7 @@ void LevelBot::look(GameManager& game) {
     goals_ = std::move(goals);
     progressed();
   }
-  std::string shown = Screen::describe(engine_);
+  std::string shown = screen_.describe();
   if (shown != shown_) {
     shown_ = std::move(shown);
     progressed();

@@ -93,6 +93,8 @@ std::string buttonWords(const Button& button) {
 }
 
 void Screen::rescan(Engine& engine) {
+  canvases_.clear();
+  for (Canvas* canvas : engine.findComponents<Canvas>(true)) canvases_.emplace_back(canvas);
   buttons_.clear();
   for (Button* button : engine.findComponents<Button>(true)) {
     const bool control = button->getComponent<TouchButton>() != nullptr;
@@ -126,10 +128,10 @@ Button* Screen::buttonToPress(const PressCount& pressed) const {
   return best;
 }
 
-std::string Screen::describe(Engine& engine) {
+std::string Screen::describe() const {
   std::string text;
-  for (Canvas* canvas : engine.findComponents<Canvas>(false)) {
-    if (!canvas->isActiveAndEnabled()) continue;
+  for (const Handle<Canvas>& canvas : canvases_) {
+    if (!canvas || !canvas->isActiveAndEnabled()) continue;
     std::string panels;
     size_t count = 0;
     for (const Transform* child : canvas->object().transform().children()) {

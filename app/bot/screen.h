@@ -9,6 +9,7 @@
 namespace hs {
 
 class Button;
+class Canvas;
 class Engine;
 class SceneObject;
 
@@ -34,7 +35,7 @@ class Screen {
   Button* buttonToPress(const PressCount& pressed = {}) const;
   // Every shown canvas and its shown panels, as "Canvas[Panel, Panel]" — for reports and for
   // noticing that something new appeared.
-  static std::string describe(Engine& engine);
+  std::string describe() const;
 
  private:
   struct Known {
@@ -42,6 +43,7 @@ class Screen {
     ButtonWish wish;
   };
   std::vector<Known> buttons_;
+  std::vector<Handle<Canvas>> canvases_;
 };
 
 // The name and label a player reads on a button, lower case.
