@@ -46,6 +46,14 @@ class TemporaryFolder {
   fs::path path_;
 };
 
+// A report line per level, whatever the text it quotes.
+std::string oneLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+    text.replace(at, 1, "; ");
+  return text;
+}
+
 LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache, int level) {
   LevelRun run;
   const auto wallStart = Clock::now();
@@ -64,7 +72,7 @@ LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache, int l
   });
   Diagnostics diag;
   if (!engine.loadSceneNow("MainScene", diag)) {
-    run.outcome = BotOutcome{false, "loading MainScene", diag.joined()};
+    run.outcome = BotOutcome{false, "loading MainScene", oneLine(diag.joined())};
   } else {
     if (const GameManager* game = GameManager::Instance.get())
       run.levelCount = static_cast<int>(game->LevelZones.size());
