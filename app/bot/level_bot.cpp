@@ -99,10 +99,18 @@ void LevelBot::beforeFrame() {
     if (Button* next = screen_.buttonToPress()) next->click();
     return finish();
   }
-  if (frames_ == 1 || frames_ % kRescanEveryFrames == 0) screen_.rescan(engine_);
+  if (frames_ == 1 || frames_ % kRescanEveryFrames == 0) rescan();
   if (frames_ == 1 || frames_ % kLookEveryFrames == 0) look(*game);
-  if (!tryPress(*game)) walk(*game);
+  if (!tryPress()) walk(*game);
   checkPatience(*game);
+}
+
+void LevelBot::rescan() {
+  screen_.rescan(engine_);
+  if (!fader_) {
+    const auto faders = engine_.findComponents<Fader>(false);
+    if (!faders.empty()) fader_ = faders.front();
+  }
 }
 
 // What changed on screen since the last look: a new goal or a new panel is progress.
@@ -118,10 +126,6 @@ void LevelBot::look(GameManager& game) {
     shown_ = std::move(shown);
     progressed();
   }
-  if (!fader_) {
-    const auto faders = engine_.findComponents<Fader>(false);
-    if (!faders.empty()) fader_ = faders.front();
-  }
 }
 
 bool LevelBot::screenIsDark() const {
@@ -133,7 +137,7 @@ bool LevelBot::pressAllowed(const Button& button) const {
   return since >= (lastPressed_.get() == &button ? kSamePressGap : kPressGap);
 }
 
-bool LevelBot::tryPress(GameManager&) {
+bool LevelBot::tryPress() {
   if (lastPressed_ && !lastPressed_->clickable()) lastPressWentAway_ = true;
   if (screenIsDark()) return false;
   Button* button = screen_.buttonToPress(

@@ -52,10 +52,11 @@ class LevelBot {
 
  private:
   double now() const;
+  void rescan();
   void look(GameManager& game);
   void progressed() { lastProgress_ = now(); }
   // Taps what a player would tap now; true if it did (the stick rests this frame).
-  bool tryPress(GameManager& game);
+  bool tryPress();
   bool pressAllowed(const Button& button) const;
   void walk(GameManager& game);
   void steer(GameManager& game, SceneObject& player);
