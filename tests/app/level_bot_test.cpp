@@ -55,8 +55,10 @@ class LevelBotTest : public GameTest {
   BotOutcome play(double seconds = 120.0) {
     LevelBot bot(engine);
     Log::setListener([&bot](const LogLine& line) { bot.heard(line); });
-    while (!bot.done() && engine.time().unscaledTime() < seconds) {
+    while (engine.time().unscaledTime() < seconds) {
       bot.beforeFrame();
+      // Done: the scene stays as the bot left it (a pressed Next leaves it at the frame's end).
+      if (bot.done()) break;
       engine.step();
       const glm::vec3 at = g.mom.object->transform().position();
       widestSideways = std::max(widestSideways, std::abs(at.x - 1.f));
