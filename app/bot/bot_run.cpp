@@ -76,14 +76,19 @@ LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache, int l
   } else {
     if (const GameManager* game = GameManager::Instance.get())
       run.levelCount = static_cast<int>(game->LevelZones.size());
-    while (!bot.done() && !engine.quitRequested()) {
+    // The game would play its last level instead: that is not the level asked for.
+    if (run.levelCount > 0 && level >= run.levelCount)
+      run.outcome =
+          BotOutcome{false, "the start of the level",
+                     fmt::format("the game has level zones 0 to {} only", run.levelCount - 1)};
+    while (!run.outcome && !bot.done() && !engine.quitRequested()) {
       bot.beforeFrame();
       if (bot.done()) break;
       engine.step(Engine::kFrameTime);
       // The log keeps lines for whoever drains it; nobody else does here.
       if (engine.time().frameCount() % 600 == 0) Log::drain();
     }
-    run.outcome = bot.outcome();
+    if (!run.outcome) run.outcome = bot.outcome();
     if (!run.outcome) run.outcome = BotOutcome{false, "the game", "it asked to quit"};
     run.playSeconds = bot.playSeconds();
   }

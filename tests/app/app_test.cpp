@@ -214,6 +214,12 @@ TEST_F(AppTest, BotPrintsALinePerLevelAndLeavesTheSavedGameAlone) {
   const auto stuckReport = lines(stuck.out);
   ASSERT_EQ(stuckReport.size(), 2u) << stuck.out;
   EXPECT_THAT(stuckReport[0], HasSubstr("level 0: stuck at loading MainScene: "));
+
+  // A level the game does not have is not played as its last level instead.
+  const Outcome missing = runApp({"--bot", "--level", "99"}, "", home);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_THAT(missing.out, HasSubstr("level 99: stuck at the start of the level: the game has "
+                                     "level zones 0 to "));
 }
 
 }  // namespace
