@@ -24,7 +24,8 @@ struct LevelRun {
   std::optional<BotOutcome> outcome;
   double playSeconds = 0.0;
   double wallSeconds = 0.0;
-  int levelCount = 0;  // level zones of the game scene
+  double playingSeconds = 0.0;  // of the wall time, the frames of play without the loading
+  int levelCount = 0;           // level zones of the game scene
 };
 
 // A folder of this run's own, removed when the run ends.
@@ -81,6 +82,7 @@ LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache, int l
       run.outcome =
           BotOutcome{false, "the start of the level",
                      fmt::format("the game has level zones 0 to {} only", run.levelCount - 1)};
+    const auto playStart = Clock::now();
     while (!run.outcome && !bot.done() && !engine.quitRequested()) {
       bot.beforeFrame();
       if (bot.done()) break;
@@ -88,6 +90,7 @@ LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache, int l
       // The log keeps lines for whoever drains it; nobody else does here.
       if (engine.time().frameCount() % 600 == 0) Log::drain();
     }
+    run.playingSeconds = std::chrono::duration<double>(Clock::now() - playStart).count();
     if (!run.outcome) run.outcome = bot.outcome();
     if (!run.outcome) run.outcome = BotOutcome{false, "the game", "it asked to quit"};
     run.playSeconds = bot.playSeconds();
@@ -114,7 +117,7 @@ int runBot(const BotRunOptions& options, std::ostream& out) {
   int first = options.level.value_or(0);
   int last = first;
   bool anyStuck = false;
-  double play = 0.0, wall = 0.0;
+  double play = 0.0, wall = 0.0, playing = 0.0;
   int played = 0;
   for (int level = first; level <= last; ++level) {
     const LevelRun run = playLevel(options, navCache.path(), level);
@@ -124,11 +127,14 @@ int runBot(const BotRunOptions& options, std::ostream& out) {
     anyStuck = anyStuck || !run.outcome->finished;
     play += run.playSeconds;
     wall += run.wallSeconds;
+    playing += run.playingSeconds;
     ++played;
   }
-  const double speed = wall > 0.0 ? play / wall : 0.0;
-  out << fmt::format("played {} level{}, {:.0f} s of play in {:.2f} s: {:.0f}x real time\n", played,
-                     played == 1 ? "" : "s", play, wall, speed);
+  const auto speed = [play](double seconds) { return seconds > 0.0 ? play / seconds : 0.0; };
+  out << fmt::format(
+      "played {} level{}, {:.0f} s of play in {:.2f} s: {:.0f}x real time ({:.0f}x without "
+      "loading the scenes)\n",
+      played, played == 1 ? "" : "s", play, wall, speed(wall), speed(playing));
   return anyStuck ? 1 : 0;
 }
 

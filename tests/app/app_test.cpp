@@ -204,8 +204,10 @@ TEST_F(AppTest, BotPrintsALinePerLevelAndLeavesTheSavedGameAlone) {
   ASSERT_EQ(report.size(), 2u) << played.out;
   EXPECT_THAT(report[0], ::testing::MatchesRegex("level 5: finished in [0-9]+ s of play "
                                                  "\\([0-9]+ ms\\)"));
-  EXPECT_THAT(report[1], ::testing::MatchesRegex("played 1 level, [0-9]+ s of play in "
-                                                 "[0-9.]+ s: [0-9]+x real time"));
+  EXPECT_THAT(report[1],
+              ::testing::MatchesRegex("played 1 level, [0-9]+ s of play in "
+                                      "[0-9.]+ s: [0-9]+x real time \\([0-9]+x without loading "
+                                      "the scenes\\)"));
   EXPECT_FALSE(fs::exists(dataDir)) << "the bot played from a saved state of its own";
 
   // Content without a game scene: stuck, on one line, and the exit code says so.
