@@ -61,11 +61,12 @@ bool onScreen(const SceneObject& object) {
 }
 
 ButtonWish wishFor(const std::string& words) {
-  // Leaving, pausing and paying: never pressed to get on, even where they also say "close" or
-  // "next" ("close and go home", "next with a video").
-  static constexpr std::array<std::string_view, 14> kLeaves = {
-      " home ", " pause", " setting", " restart", " retry", " menu",  " quit ",
-      " exit ", " video", " double",  " watch",   " buy ",  " store", " privacy"};
+  // Leaving, pausing and advertising: never pressed to get on, even where they also say
+  // "close" or "next" ("close and go home", "next with a video"). Buying with coins is part of
+  // the story, so a buy button is pressed when nothing better is shown.
+  static constexpr std::array<std::string_view, 13> kLeaves = {
+      " home ", " pause", " setting", " restart", " retry", " menu",   " quit ",
+      " exit ", " video", " double",  " watch",   " store", " privacy"};
   for (std::string_view word : kLeaves)
     if (mentions(words, word)) return ButtonWish::Never;
   static constexpr std::array<std::string_view, 13> kGoOn = {

@@ -111,6 +111,7 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"TaskButton", "", ButtonWish::Other},
       {"Star3", "", ButtonWish::Other},
       {"BookButton", "", ButtonWish::Other},
+      {"BuyButton", "Buy for 100", ButtonWish::Other},
       {"HomeButton", "", ButtonWish::Never},
       {"CloseButton", "Go home", ButtonWish::Never},
       {"NextButton", "Watch a video", ButtonWish::Never},
