@@ -169,6 +169,7 @@ void LevelBot::walk(GameManager& game) {
     // Walking starts afresh when the stick comes back: nearer or not is measured from there.
     route_.reset();
     routeGoal_ = {};
+    unreachableSince_ = -1.0;
     return;
   }
   steer(game, *game.player);
