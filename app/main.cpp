@@ -18,6 +18,7 @@
 
 #include "ads/analytics.h"
 #include "autopilot.h"
+#include "bot/bot_run.h"
 #include "game/game_types.h"
 #include "host.h"
 #include "platform/automation/driver.h"
@@ -48,6 +49,8 @@ struct Options {
   bool stats = false;
   bool autopilot = true;
   bool fullscreen = false;
+  bool bot = false;
+  bool allLevels = false;
 };
 
 std::string envOr(const char* name, std::string fallback) {
@@ -181,6 +184,12 @@ int run(const Options& options) {
   const fs::path contentDir =
       options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
   if (options.validate) return validate(contentDir);
+  if (options.bot) {
+    registerPlatformTypes();
+    registerGameTypes();
+    Log::setEcho(false);
+    return runBot({contentDir, options.allLevels ? std::nullopt : options.level, {}}, std::cout);
+  }
 
   if (!fs::is_directory(contentDir)) {
     std::cerr << "hearthside: no content folder at " << contentDir.string() << '\n';
@@ -249,8 +258,10 @@ int main(int argc, char** argv) {
                  "content folder)");
   cli.add_option("--scene", options.scene,
                  "First scene (default Splash if the content has it, else MainScene)");
-  cli.add_option("--level", options.level, "Saves this level as the current one before starting")
-      ->check(CLI::NonNegativeNumber);
+  auto* level = cli.add_option("--level", options.level,
+                               "Saves this level as the current one before starting (with --bot: "
+                               "the one level to play)")
+                    ->check(CLI::NonNegativeNumber);
   auto* seconds =
       cli.add_option("--seconds", options.seconds, "Length of a headless run (default 40)")
           ->check(CLI::NonNegativeNumber);
@@ -261,6 +272,13 @@ int main(int argc, char** argv) {
                "Take JSON-line commands on standard input (docs/automation.md)");
   cli.add_flag("--validate", options.validate,
                "Check every content file, print each error, exit 1 if there are any");
+  auto* bot = cli.add_flag("--bot", options.bot,
+                           "Play levels headless with the level bot, each from a fresh saved "
+                           "state; one line per level, exit 1 if any got stuck "
+                           "(docs/automation.md)");
+  cli.add_flag("--all", options.allLevels, "With --bot: every level (the default)")
+      ->needs(bot)
+      ->excludes(level);
   cli.add_option("--screenshot", options.screenshot,
                  "At the end of a run (--frames or --seconds), save the window's picture as PNG");
   cli.add_flag("--stats", options.stats,
