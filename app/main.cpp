@@ -19,6 +19,7 @@
 #include "ads/analytics.h"
 #include "autopilot.h"
 #include "game/game_types.h"
+#include "game/saved_ints.h"
 #include "host.h"
 #include "platform/automation/driver.h"
 #include "platform/core/engine.h"
@@ -67,6 +68,21 @@ fs::path defaultDataDir() {
   if (home.empty()) return {};
   return fs::path(home) / ".local" / "share" / "hearthside";
 }
+
+// The longest run one command line asks for: a day of game time.
+constexpr double kMaxRunSeconds = 24 * 60 * 60;
+constexpr long long kMaxRunFrames = 24 * 60 * 60 * 60;
+
+// Finite, and 0 to kMaxRunSeconds: NaN passes a plain range check.
+const CLI::Validator kRunSeconds(
+    [](const std::string& text) -> std::string {
+      double value = 0;
+      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
+          value > kMaxRunSeconds)
+        return fmt::format("must be 0 to {:g} seconds", kMaxRunSeconds);
+      return {};
+    },
+    "SECONDS");
 
 class HeadlessHost final : public Host {
  public:
@@ -250,12 +266,12 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", options.scene,
                  "First scene (default Splash if the content has it, else MainScene)");
   cli.add_option("--level", options.level, "Saves this level as the current one before starting")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, kMaxLevelIndex));
   auto* seconds =
       cli.add_option("--seconds", options.seconds, "Length of a headless run (default 40)")
-          ->check(CLI::NonNegativeNumber);
+          ->check(kRunSeconds);
   cli.add_option("--frames", options.frames, "Length of a headless run in frames")
-      ->check(CLI::NonNegativeNumber)
+      ->check(CLI::Range(0LL, kMaxRunFrames))
       ->excludes(seconds);
   cli.add_flag("--drive", options.drive,
                "Take JSON-line commands on standard input (docs/automation.md)");
