@@ -40,7 +40,7 @@ void PlayerManager::DressChange() {
   const int level = GameManager::Instance->levelID;
   int dress = 0;
   if (mom && level >= 2 && level <= 5) {
-    // A saved choice the character has no texture for reads as the first dress.
+    // A saved choice the character has no texture for reads as the nearest one it has.
     dress = readSavedInt(Engine::current().settings(), "Dress", 0, 0,
                          static_cast<int>(playerTexture.size()) - 1);
   } else {
