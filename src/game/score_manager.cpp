@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "game/saved_ints.h"
 #include "platform/core/engine.h"
 #include "platform/scene/surviving_instance.h"
@@ -71,8 +73,9 @@ HS_DEFINE_COMPONENT(CLProgress)
 void CLProgress::UpdateLevel(const std::string& key, int currentLevel) {
   SettingsStore& settings = Engine::current().settings();
   const int level = writeSavedInt(settings, key, int64_t{currentLevel} + 1, 0, kMaxLevelIndex);
-  if (readSavedInt(settings, "SavedLevel", 0, 0, kMaxLevelIndex) < level)
-    writeSavedInt(settings, "SavedLevel", level, 0, kMaxLevelIndex);
+  // Written even when it is not raised, so that a value out of range is saved clamped.
+  const int unlocked = std::max(readSavedInt(settings, "SavedLevel", 0, 0, kMaxLevelIndex), level);
+  writeSavedInt(settings, "SavedLevel", unlocked, 0, kMaxLevelIndex);
 }
 
 }  // namespace hs
