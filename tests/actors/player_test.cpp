@@ -242,7 +242,7 @@ TEST_F(PlayerManagerTest, DressFollowsTheShopOnlyForTheMotherOnLevelsTwoToFive) 
   }
 }
 
-TEST_F(PlayerManagerTest, DressOutsideTheTablesIsAContentError) {
+TEST_F(PlayerManagerTest, DressOutsideTheTablesIsAContentErrorAndASavedOneIsClamped) {
   errorsExpected = true;
   PlayerManager* pm = nullptr;
   loadScene([&](Scene& s) {
