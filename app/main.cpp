@@ -20,6 +20,7 @@
 #include "autopilot.h"
 #include "bot/bot_run.h"
 #include "game/game_types.h"
+#include "game/saved_ints.h"
 #include "host.h"
 #include "platform/automation/driver.h"
 #include "platform/core/engine.h"
@@ -70,6 +71,21 @@ fs::path defaultDataDir() {
   if (home.empty()) return {};
   return fs::path(home) / ".local" / "share" / "hearthside";
 }
+
+// The longest run one command line asks for: a day of game time.
+constexpr double kMaxRunSeconds = 24 * 60 * 60;
+constexpr long long kMaxRunFrames = 24 * 60 * 60 * 60;
+
+// Finite, and 0 to kMaxRunSeconds: NaN passes a plain range check.
+const CLI::Validator kRunSeconds(
+    [](const std::string& text) -> std::string {
+      double value = 0;
+      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
+          value > kMaxRunSeconds)
+        return fmt::format("must be 0 to {:g} seconds", kMaxRunSeconds);
+      return {};
+    },
+    "SECONDS");
 
 class HeadlessHost final : public Host {
  public:
@@ -261,12 +277,12 @@ int main(int argc, char** argv) {
   auto* level = cli.add_option("--level", options.level,
                                "Saves this level as the current one before starting (with --bot: "
                                "the one level to play)")
-                    ->check(CLI::NonNegativeNumber);
+                    ->check(CLI::Range(0, kMaxLevelIndex));
   auto* seconds =
       cli.add_option("--seconds", options.seconds, "Length of a headless run (default 40)")
-          ->check(CLI::NonNegativeNumber);
+          ->check(kRunSeconds);
   cli.add_option("--frames", options.frames, "Length of a headless run in frames")
-      ->check(CLI::NonNegativeNumber)
+      ->check(CLI::Range(0LL, kMaxRunFrames))
       ->excludes(seconds);
   cli.add_flag("--drive", options.drive,
                "Take JSON-line commands on standard input (docs/automation.md)");

@@ -585,7 +585,7 @@ void GameManager::saveProgressAndCoins() {
   if (!progress) throw std::runtime_error("no CLProgress beside the GameManager");
   progress->UpdateLevel("Level", levelID);
   ScoreManager& score = coins();
-  score.TotalCoins(score.coins + score.levelCoins);
+  score.TotalCoins(score.balanceAfter(score.levelCoins));
   Log::notable(fmt::format("next level chosen: {}", levelID + 1));
 }
 

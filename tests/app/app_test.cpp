@@ -177,6 +177,24 @@ TEST_F(AppTest, HeadlessRunsPrintNotableMomentsAndFailOnBrokenScenes) {
   }
 }
 
+TEST_F(AppTest, RunLengthsAndLevelsOutOfRangeAreRefusedBeforeAnyFrame) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seconds", "nan"},      {"--seconds", "1e300"},      {"--seconds", "inf"},
+      {"--seconds", "-1"},       {"--frames", "99999999999"}, {"--level", "-1"},
+      {"--level", "4294967296"},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> full = {"--headless", "--content-dir", good, "--data-dir",
+                                     dataDir.string()};
+    full.insert(full.end(), args.begin(), args.end());
+    const Outcome run = runApp(full);
+    const std::string what = ::testing::PrintToString(args);
+    EXPECT_NE(run.code, 0) << what;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_THAT(run.err, HasSubstr(args.front())) << what;
+  }
+}
+
 TEST_F(AppTest, ValidateExitCodeSaysWhetherContentIsSound) {
   const Outcome ok = runApp({"--validate", "--content-dir", good});
   EXPECT_EQ(ok.code, 0) << ok.err;
