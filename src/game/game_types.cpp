@@ -13,7 +13,10 @@
 #include "ads/ad_load.h"
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
+#include "ads/check_connectivity.h"
 #include "frontend/loading_script.h"
+#include "game/success_banner.h"
+#include "game/user_selection.h"
 #include "frontend/rate_us.h"
 #include "game/fader.h"
 #include "game/game_manager.h"
@@ -44,6 +47,9 @@ namespace hs {
 void registerGameTypes() {
   TypeRegistry& types = TypeRegistry::shared();
   types.add<GameManager>();
+  types.add<UserSelection>();
+  types.add<SuccessBanner>();
+  types.add<CheckConnectivity>();
   types.add<LevelManager>();
   types.add<ScoreManager>();
   types.add<CLProgress>();

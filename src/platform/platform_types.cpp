@@ -2,6 +2,8 @@
 
 #include "platform/animation/animation_controller.h"
 #include "platform/animation/clip_player.h"
+#include "platform/ads/ad_outcome_settings.h"
+#include "platform/ads/consent.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
 #include "platform/input/touch_controls.h"
@@ -53,6 +55,8 @@ void registerPlatformTypes() {
   types.add<FigureRenderer>();
   types.add<SkyLight>();
   types.add<NavAgent>();
+  types.add<ConsentController>();
+  types.add<AdOutcomeSettings>();
 }
 
 void installPlatformServices(Engine& engine) {
