@@ -295,19 +295,23 @@ bool AdManagement::showFirstOf(std::initializer_list<Slot> choices) {
 }
 
 void AdManagement::ShowInterstitial() {
+  Log::info("ad: interstitial requested");
   if (readyToShow()) showFirstOf({High, Low});
 }
 
 void AdManagement::ShowInterstitialLoading() {
+  Log::info("ad: loading interstitial requested");
   if (readyToShow()) showFirstOf({HighLoading, Low});
 }
 
 void AdManagement::Add1() {
+  Log::info("ad: level-complete interstitial requested");
   if (!readyToShow()) return;
   if (!showFirstOf({High, Low})) ShowNonRewardedAd();
 }
 
 void AdManagement::ShowAppOpenAd() {
+  Log::info("ad: app-open ad requested");
   if (!_appOpenAd) {
     if (isAdInitialized && IsInternetConnection()) retryIfEmpty(AppOpen);
     return;
@@ -414,38 +418,47 @@ void AdManagement::hideBanner(BannerRef& view) {
 }
 
 void AdManagement::ShowSmallBanner() {
+  Log::info("ad: small banner shown");
   if (readyToShow()) showBanner(_bannerViewSmall);
 }
 void AdManagement::HideSmallBanner() {
+  Log::info("ad: small banner hidden");
   if (readyToHide()) hideBanner(_bannerViewSmall);
 }
 void AdManagement::ShowSettingBanner() {
+  Log::info("ad: small banner hidden, large banner shown");
   if (!readyToShow()) return;
   hideBanner(_bannerViewSmall);
   showBanner(_bannerViewLarge);
 }
 void AdManagement::HideSettingBanner() {
+  Log::info("ad: large banner hidden, small banner shown");
   if (!readyToHide()) return;
   hideBanner(_bannerViewLarge);
   showBanner(_bannerViewSmall);
 }
 void AdManagement::ShowSuccessBanner() {
+  Log::info("ad: large banner shown");
   if (readyToShow()) showBanner(_bannerViewLarge);
 }
 void AdManagement::HideSuccessBanner() {
+  Log::info("ad: large banner hidden");
   if (readyToHide()) hideBanner(_bannerViewLarge);
 }
 void AdManagement::ShowLoadingBanner() {
+  Log::info("ad: small banner hidden, loading banner shown");
   if (!readyToShow()) return;
   hideBanner(_bannerViewSmall);
   showBanner(_bannerViewLargeLoading);
 }
 void AdManagement::HideLoadingBanner() {
+  Log::info("ad: loading banner hidden, small banner shown");
   if (!readyToHide()) return;
   hideBanner(_bannerViewLargeLoading);
   showBanner(_bannerViewSmall);
 }
 void AdManagement::HideLargeBanners() {
+  Log::info("ad: large and loading banners hidden");
   hideBanner(_bannerViewLarge);
   hideBanner(_bannerViewLargeLoading);
 }
