@@ -187,7 +187,7 @@ int runDriver(Engine& engine, Host& host, const fs::path& contentDir) {
 // nobody watches gets no fill unless asked, so the game's flow is never held up by a card.
 bool setUpStandIns(Engine& engine, const Options& options, bool interactive) {
   Application::of(engine).setDevelopmentKeys(Application::of(engine).developmentKeys() ||
-                                              options.dev);
+                                             options.dev);
   AdNetwork& network = AdNetwork::of(engine);
   network.closesByItself = !interactive;
   std::string spec = interactive ? "fill" : "nofill";

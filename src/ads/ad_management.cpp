@@ -99,7 +99,8 @@ void AdManagement::OnStarted() {
 }
 
 void AdManagement::OnDestroyed() {
-  if (foregroundListener_ && Engine::exists()) application().removeForegroundListener(foregroundListener_);
+  if (foregroundListener_ && Engine::exists())
+    application().removeForegroundListener(foregroundListener_);
   if (instance.get() == this) instance.reset();
 }
 
@@ -250,18 +251,42 @@ void AdManagement::retryIfEmpty(Slot s) {
   if (!slot(s) && !loading_[s]) loadFullScreen(s);
 }
 
-void AdManagement::LoadInterstitialAdLow() { loadFullScreen(Low); }
-void AdManagement::DestroyInterstitialAdLow() { destroyFullScreen(Low); }
-void AdManagement::LoadInterstitialAdHigh() { loadFullScreen(High); }
-void AdManagement::DestroyInterstitialAdHigh() { destroyFullScreen(High); }
-void AdManagement::LoadInterstitialAdHighLoading() { loadFullScreen(HighLoading); }
-void AdManagement::DestroyInterstitialAdHighLoading() { destroyFullScreen(HighLoading); }
-void AdManagement::LoadRewardedAd() { loadFullScreen(Rewarded); }
-void AdManagement::DestroyRewardedAd() { destroyFullScreen(Rewarded); }
-void AdManagement::LoadRewardedInterstitialAd() { loadFullScreen(RewardedInterstitial); }
-void AdManagement::DestroyRewardedInterstitialAd() { destroyFullScreen(RewardedInterstitial); }
-void AdManagement::LoadAppOpenAd() { loadFullScreen(AppOpen); }
-void AdManagement::DestroyAppOpenAd() { destroyFullScreen(AppOpen); }
+void AdManagement::LoadInterstitialAdLow() {
+  loadFullScreen(Low);
+}
+void AdManagement::DestroyInterstitialAdLow() {
+  destroyFullScreen(Low);
+}
+void AdManagement::LoadInterstitialAdHigh() {
+  loadFullScreen(High);
+}
+void AdManagement::DestroyInterstitialAdHigh() {
+  destroyFullScreen(High);
+}
+void AdManagement::LoadInterstitialAdHighLoading() {
+  loadFullScreen(HighLoading);
+}
+void AdManagement::DestroyInterstitialAdHighLoading() {
+  destroyFullScreen(HighLoading);
+}
+void AdManagement::LoadRewardedAd() {
+  loadFullScreen(Rewarded);
+}
+void AdManagement::DestroyRewardedAd() {
+  destroyFullScreen(Rewarded);
+}
+void AdManagement::LoadRewardedInterstitialAd() {
+  loadFullScreen(RewardedInterstitial);
+}
+void AdManagement::DestroyRewardedInterstitialAd() {
+  destroyFullScreen(RewardedInterstitial);
+}
+void AdManagement::LoadAppOpenAd() {
+  loadFullScreen(AppOpen);
+}
+void AdManagement::DestroyAppOpenAd() {
+  destroyFullScreen(AppOpen);
+}
 
 void AdManagement::RetryRewardedLoads() {
   if (!isAdInitialized || !IsInternetConnection()) return;

@@ -16,14 +16,16 @@ namespace hs {
 namespace {
 
 ScoreManager& score() {
-  if (!ScoreManager::Instance) throw std::runtime_error("there is no ScoreManager in the loaded scenes");
+  if (!ScoreManager::Instance)
+    throw std::runtime_error("there is no ScoreManager in the loaded scenes");
   return *ScoreManager::Instance;
 }
 
 // The outcome of a video runs later; the scene may have gone by then.
 std::function<void()> later(GameManager& game, void (GameManager::*action)()) {
   return [self = Handle<GameManager>(&game), action] {
-    if (self) Engine::current().guarded(self.get(), "video outcome", [&] { (self.get()->*action)(); });
+    if (self)
+      Engine::current().guarded(self.get(), "video outcome", [&] { (self.get()->*action)(); });
   };
 }
 

@@ -12,7 +12,8 @@ void WatchVideo::WatchRewardedVideo(std::function<void()> VideoWatchedCallback,
   currentVideoWatchedCallback = std::move(VideoWatchedCallback);
   currentVideoNotWatchedCallback = std::move(VideoNotWatchedCallback);
   AdManagement* ads = AdManagement::instance.get();
-  for (AdRef ad : {ads ? ads->_rewardedAd : AdRef(), ads ? ads->_rewardedInterstitialAd : AdRef()}) {
+  for (AdRef ad :
+       {ads ? ads->_rewardedAd : AdRef(), ads ? ads->_rewardedInterstitialAd : AdRef()}) {
     if (ad && ad->CanShowAd()) {
       auto rewarded = std::make_shared<bool>(false);
       if (closedEarly) {

@@ -1,9 +1,9 @@
 #include "platform/platform_types.h"
 
-#include "platform/animation/animation_controller.h"
-#include "platform/animation/clip_player.h"
 #include "platform/ads/ad_outcome_settings.h"
 #include "platform/ads/consent.h"
+#include "platform/animation/animation_controller.h"
+#include "platform/animation/clip_player.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
 #include "platform/input/touch_controls.h"

@@ -73,8 +73,8 @@ Handle<SceneObject> buildAdCard(Engine& engine, AdKind kind, std::function<void(
   if (isVideo(kind)) {
     SceneObject& track = element(engine, "Progress", &panel, {0.1f, 0.22f}, {0.9f, 0.3f});
     paint(track, {0.8f, 0.78f, 0.74f, 1.f});
-    Image& bar = paint(element(engine, "Bar", &track, {0.f, 0.f}, {1.f, 1.f}),
-                       {0.36f, 0.72f, 0.47f, 1.f});
+    Image& bar =
+        paint(element(engine, "Bar", &track, {0.f, 0.f}, {1.f, 1.f}), {0.36f, 0.72f, 0.47f, 1.f});
     bar.fillMethod = FillMethod::Horizontal;
     bar.setFillAmount(0.f);
   }
@@ -89,8 +89,9 @@ void updateAdCard(SceneObject& card, AdKind kind, float passed, float length) {
   const float left = std::max(0.f, length - passed);
   if (SceneObject* countdown = card.findChild("Panel/Countdown"))
     if (Text* text = countdown->getComponent<Text>())
-      text->text = left <= 0.f ? (isVideo(kind) ? "Reward earned: close to go on" : "Close to go on")
-                               : fmt::format("{} s", static_cast<int>(std::ceil(left)));
+      text->text = left <= 0.f
+                       ? (isVideo(kind) ? "Reward earned: close to go on" : "Close to go on")
+                       : fmt::format("{} s", static_cast<int>(std::ceil(left)));
   if (SceneObject* bar = card.findChild("Panel/Progress/Bar"))
     if (Image* image = bar->getComponent<Image>())
       image->setFillAmount(length > 0.f ? passed / length : 1.f);

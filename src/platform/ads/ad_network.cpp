@@ -123,7 +123,8 @@ BannerRef AdNetwork::CreateBanner(std::string unit, BannerSize size, AdPosition 
 std::vector<BannerView*> AdNetwork::visibleBanners() const {
   std::vector<BannerView*> shown;
   for (const auto& weak : banners_)
-    if (const BannerRef banner = weak.lock(); banner && banner->visible_ && banner->loaded_ && !banner->destroyed_)
+    if (const BannerRef banner = weak.lock();
+        banner && banner->visible_ && banner->loaded_ && !banner->destroyed_)
       shown.push_back(banner.get());
   return shown;
 }
@@ -135,8 +136,7 @@ void AdNetwork::InitializeSecondary(std::string, bool, std::function<void()> onC
   });
 }
 
-void AdNetwork::LoadSecondary(std::string placement,
-                              std::function<void(const std::string&)> done) {
+void AdNetwork::LoadSecondary(std::string placement, std::function<void(const std::string&)> done) {
   Load(AdKind::Secondary, placement,
        [this, placement, done = std::move(done)](AdRef ad, const std::string& error) {
          if (ad) {
@@ -166,7 +166,8 @@ void AdNetwork::show(const AdRef& ad, std::function<void()> onReward,
   showing_.onClosed = std::move(onClosed);
   showing_.card = buildAdCard(engine_, ad->kind(), [this] { closeShowing(); });
   advanceShowing(0.f);
-  if (AdRef paid = ad; paid->OnAdPaid) deliver([paid] {
+  if (AdRef paid = ad; paid->OnAdPaid)
+    deliver([paid] {
       if (paid->OnAdPaid) paid->OnAdPaid();
     });
 }
@@ -216,9 +217,7 @@ void AdNetwork::tick(float unscaledSeconds) {
   }
   std::erase_if(pending_, [](const PendingLoad& l) { return l.remaining <= 0.f; });
   for (PendingLoad& load : ready) {
-    const std::string error = !online()                ? "offline"
-                              : !outcomes.fills(load.kind) ? "no fill"
-                                                           : "";
+    const std::string error = !online() ? "offline" : !outcomes.fills(load.kind) ? "no fill" : "";
     deliver([done = std::move(load.done), error] {
       if (done) done(error);
     });

@@ -6,7 +6,13 @@
 
 namespace hs {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableUpdateRequired };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableMissing,
+  UnavailableUpdateRequired
+};
 std::string_view toString(DependencyStatus status);
 
 // The local stand-in for the analytics service: its dependency check completes on a worker

@@ -53,7 +53,8 @@ std::string BuildSettings::load(const std::filesystem::path& file) {
   }
   if (!plainIdentifier(read.storeId)) return file.string() + ": storeId is not a store identifier";
   for (const std::string& id : read.promotedGames)
-    if (!plainIdentifier(id)) return file.string() + ": promoted game '" + id + "' is not a store identifier";
+    if (!plainIdentifier(id))
+      return file.string() + ": promoted game '" + id + "' is not a store identifier";
   current() = std::move(read);
   return {};
 }
