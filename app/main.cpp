@@ -22,6 +22,10 @@
 #include "game/game_types.h"
 #include "game/saved_ints.h"
 #include "host.h"
+#include "platform/ads/ad_network.h"
+#include "platform/ads/ad_outcome_settings.h"
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/automation/driver.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/navmesh.h"
@@ -52,6 +56,8 @@ struct Options {
   bool fullscreen = false;
   bool bot = false;
   bool allLevels = false;
+  bool dev = false;
+  std::string ads;
 };
 
 std::string envOr(const char* name, std::string fallback) {
@@ -196,6 +202,27 @@ int runDriver(Engine& engine, Host& host, const fs::path& contentDir) {
   return 0;
 }
 
+// The local ad networks: a person at a window gets ads that fill and closes each card; a run
+// nobody watches gets no fill unless asked, so the game's flow is never held up by a card.
+bool setUpStandIns(Engine& engine, const Options& options, bool interactive) {
+  Application::of(engine).setDevelopmentKeys(Application::of(engine).developmentKeys() ||
+                                             options.dev);
+  AdNetwork& network = AdNetwork::of(engine);
+  network.closesByItself = !interactive;
+  std::string spec = interactive ? "fill" : "nofill";
+  for (const std::string& more : {envOr("HEARTHSIDE_ADS", ""), options.ads})
+    if (!more.empty()) spec += "," + more;
+  AdOutcomes outcomes;
+  if (const std::string error = AdOutcomes::parse(spec, outcomes); !error.empty()) {
+    std::cerr << "hearthside: --ads: " << error << '\n';
+    return false;
+  }
+  network.outcomes = outcomes;
+  Application::of(engine).setInternetReachable(outcomes.online);
+  AdOutcomeSettings::install(engine).outcomes = spec;
+  return true;
+}
+
 int run(const Options& options) {
   const fs::path contentDir =
       options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
@@ -228,7 +255,13 @@ int run(const Options& options) {
         std::cerr << '[' << toString(line.level) << "] " << line.text << '\n';
     });
   }
+  if (const std::string problem = BuildSettings::load(contentDir / "build_settings.json");
+      !problem.empty()) {
+    std::cerr << "hearthside: build settings: " << problem << '\n';
+    return 1;
+  }
   installPlatformServices(engine);
+  if (!setUpStandIns(engine, options, host->interactive())) return 1;
   engine.setSettings(openDataDir(engine, options));
   installContentReaders(engine, contentDir);
   if (options.level) engine.settings().setInt("Level", *options.level);
@@ -265,6 +298,11 @@ int main(int argc, char** argv) {
   cli.add_flag("!--no-autopilot", options.autopilot,
                "In a headless run, leave the level alone (by default an autopilot closes the "
                "instructions, walks a little and skips to the next level)");
+  cli.add_flag("--dev", options.dev,
+               "Development keys: T lets time run, x opens the level selector, z skips a level");
+  cli.add_option("--ads", options.ads,
+                 "Local ad outcomes, e.g. fill, nofill, closed, offline, rewarded=nofill, "
+                 "delay=0.5 (see docs/ads.md)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (F11 toggles)");
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of the saved settings (default $XDG_DATA_HOME/hearthside or "

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/analytics/analytics_sdk.h"
 #include "platform/core/engine.h"
 
 namespace hs {
@@ -25,8 +26,23 @@ void Analytics::Reflect(Reflector<Analytics>&) {}
 HS_DEFINE_COMPONENT(Analytics)
 
 void Analytics::OnStarted() {
-  // The local stand-in has no dependencies to check.
-  isAnalyticsReady = true;
+  checkedStatus_ = -1;
+  // The completion may come on a worker thread: it writes two atomics and nothing else.
+  AnalyticsSdk::shared().CheckAndFixDependenciesAsync([](DependencyStatus status) {
+    checkedStatus_.store(static_cast<int>(status));
+    if (status == DependencyStatus::Available) isAnalyticsReady.store(true);
+  });
+}
+
+void Analytics::Update() {
+  const int status = checkedStatus_.exchange(-1);
+  if (status < 0 || status == static_cast<int>(DependencyStatus::Available)) return;
+  Log::error(std::string("Could not resolve all analytics dependencies: ") +
+             std::string(toString(static_cast<DependencyStatus>(status))));
+}
+
+void Analytics::OnDestroyed() {
+  AnalyticsSdk::shared().join();
 }
 
 void Analytics::LogEvent(const std::string& name) {

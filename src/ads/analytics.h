@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -7,12 +8,13 @@
 
 namespace hs {
 
-// Starts the analytics service when its scene starts and logs the game's events. This stand-in
-// writes events to the log and, when a data directory is set, to <data dir>/analytics.jsonl.
+// Starts the analytics service when its scene starts and logs the game's events: to the log
+// and, when a data directory is set, to <data dir>/analytics.jsonl, one JSON object a line.
 class Analytics final : public Component {
   HS_COMPONENT(Analytics)
  public:
-  static inline bool isAnalyticsReady = false;
+  // Set by the analytics service's dependency check, which may finish on a worker thread.
+  static inline std::atomic<bool> isAnalyticsReady = false;
 
   // The standard event names; the level events append the level index ("level_start0").
   static constexpr const char* kLevelStart = "level_start";
@@ -23,6 +25,12 @@ class Analytics final : public Component {
   static void LevelUp(int levelIndex) { LogEvent(kLevelUp + std::to_string(levelIndex)); }
 
   void OnStarted() override;
+  void Update() override;
+  void OnDestroyed() override;
+
+ private:
+  // The check's answer, written by the worker; the frame loop logs a failure once.
+  static inline std::atomic<int> checkedStatus_ = -1;
 };
 
 // Where analytics events are kept: one JSON object per line. Nothing is written until the app
