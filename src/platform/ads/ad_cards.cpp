@@ -102,8 +102,11 @@ Handle<SceneObject> buildBannerStrip(Engine& engine, BannerSize size, AdPosition
   SceneObject& banner = root(engine, "AdBanner", kBannerOrder);
   const bool large = size == BannerSize::MediumRectangle;
   const glm::vec2 extent = large ? glm::vec2(0.23f, 0.35f) : glm::vec2(0.32f, 0.07f);
-  glm::vec2 min{0.5f - extent.x / 2.f, 1.f - extent.y};
-  if (position == AdPosition::TopRight) min.x = 0.99f - extent.x;
+  // A top strip hangs just under the screen's top row, where games keep their coin counter and
+  // menu buttons, so it never hides the balance or takes a button's tap.
+  constexpr float kTopRow = 0.09f;
+  glm::vec2 min{0.5f - extent.x / 2.f, 1.f - kTopRow - extent.y};
+  if (position == AdPosition::TopRight) min = {0.99f - extent.x, 1.f - extent.y};
   if (position == AdPosition::Bottom) min.y = 0.f;
   SceneObject& strip = element(engine, "Strip", &banner, min, min + extent);
   paint(strip, {0.98f, 0.86f, 0.42f, 0.95f});
