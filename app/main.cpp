@@ -50,6 +50,7 @@ struct Options {
   bool stats = false;
   bool autopilot = true;
   bool fullscreen = false;
+  bool gles = false;
   bool bot = false;
   bool allLevels = false;
 };
@@ -99,6 +100,7 @@ std::unique_ptr<Host> makeHost(const Options& options, const fs::path& contentDi
   window.fullscreen = options.fullscreen;
   window.fixedStep = options.drive || options.frames || options.secondsGiven;
   window.measure = options.stats;
+  window.gles = options.gles;
   std::string problem;
   if (auto host = WindowHost::open(window, problem)) return host;
   std::cerr << "hearthside: no window backend available (" << problem << "); running headless\n";
@@ -266,6 +268,8 @@ int main(int argc, char** argv) {
                "In a headless run, leave the level alone (by default an autopilot closes the "
                "instructions, walks a little and skips to the next level)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (F11 toggles)");
+  cli.add_flag("--gles", options.gles,
+               "Draw on an OpenGL ES 3.0 context, as on a phone (default OpenGL 3.3 core)");
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of the saved settings (default $XDG_DATA_HOME/hearthside or "
                  "~/.local/share/hearthside)");
