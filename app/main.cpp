@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 #include <unistd.h>
+#ifdef __ANDROID__
+#include <SDL2/SDL.h>
+#endif
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -64,8 +67,16 @@ fs::path defaultContentDir() {
   return envOr("HEARTHSIDE_CONTENT", HEARTHSIDE_CONTENT_DIR);
 }
 
-// XDG data home, or ~/.local/share; empty if neither can be found.
+// On a phone, the application's private storage as the system gives it; on a desktop, the XDG
+// data home, or ~/.local/share. Empty if none can be found.
 fs::path defaultDataDir() {
+#ifdef __ANDROID__
+  char* pref = SDL_GetPrefPath("", "hearthside");
+  if (!pref) return {};
+  const fs::path dir = pref;
+  SDL_free(pref);
+  return dir;
+#endif
   const fs::path xdg = envOr("XDG_DATA_HOME", "");
   if (xdg.is_absolute()) return xdg / "hearthside";
   const std::string home = envOr("HOME", "");
