@@ -390,4 +390,15 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
   impl_->write(key, Kind::String, [&](sqlite3_stmt* stmt) { return bindText(stmt, 5, value); });
 }
 
+bool SettingsStore::flush() {
+  std::lock_guard lock(impl_->mutex);
+  // A store in memory has no log: SQLite answers OK and folds nothing.
+  if (sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                nullptr) == SQLITE_OK)
+    return true;
+  impl_->report(std::string("Settings: could not flush the write-ahead log: ") +
+                sqlite3_errmsg(impl_->db.get()));
+  return false;
+}
+
 }  // namespace hs

@@ -42,6 +42,10 @@ class SettingsStore {
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string_view value);
   bool hasKey(std::string_view key) const;
+  // Moves every committed write from the write-ahead log into the database file itself, so the
+  // one file holds everything (before the system may end the process). False on an error,
+  // which is reported.
+  bool flush();
 
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
