@@ -74,8 +74,9 @@ class AdCardsTest : public EngineTest {
     return colour;
   }
 
-  // The centre of an interface object as a fraction of the window, from its anchors up.
-  static glm::vec2 centreOf(const SceneObject& object) {
+  // A point of an interface object (`at` across its box) as a fraction of the window, from its
+  // anchors up.
+  static glm::vec2 pointOf(const SceneObject& object, glm::vec2 at = {0.5f, 0.5f}) {
     glm::vec2 min{0.f}, max{1.f};
     std::vector<const UiRect*> chain;
     for (const SceneObject* o = &object; o; o = o->parent())
@@ -85,7 +86,7 @@ class AdCardsTest : public EngineTest {
       max = min + size * r->anchorMax;
       min = min + size * r->anchorMin;
     }
-    return (min + max) / 2.f;
+    return min + (max - min) * at;
   }
 
   // A tap as a person's finger makes it, through the window's own events.
@@ -109,14 +110,15 @@ class AdCardsTest : public EngineTest {
     ASSERT_NE(close, nullptr);
     const glm::vec3 panel = colourAt({0.3f, 0.5f});
     EXPECT_GT(panel.r + panel.g + panel.b, 2.4f) << "the card's panel covers the game";
-    const glm::vec3 button = colourAt(centreOf(*close));
+    // Beside its white "X".
+    const glm::vec3 button = colourAt(pointOf(*close, {0.15f, 0.5f}));
     EXPECT_GT(button.r, button.b + 0.3f) << "the close button shows in its own colour";
   }
 
   void closeByItsButton() {
     SceneObject* close = engine.persistentScene().find("AdCard/Panel/CloseButton");
     ASSERT_NE(close, nullptr);
-    tap(centreOf(*close));
+    tap(pointOf(*close));
     frames(2);
     EXPECT_EQ(network().showing(), nullptr);
     EXPECT_EQ(engine.persistentScene().find("AdCard"), nullptr);
@@ -149,7 +151,7 @@ TEST_F(AdCardsTest, ARewardedVideoShowsItsProgressAndPaysWhenClosedAfterItsEnd) 
   expectCardDrawn();
   SceneObject* bar = engine.persistentScene().find("AdCard/Panel/Progress/Bar");
   ASSERT_NE(bar, nullptr);
-  const glm::vec3 full = colourAt(centreOf(*bar));
+  const glm::vec3 full = colourAt(pointOf(*bar));
   EXPECT_GT(full.g, full.r + 0.15f) << "the progress bar is filled green";
   closeByItsButton();
   EXPECT_TRUE(rewarded);
