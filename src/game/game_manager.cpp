@@ -571,7 +571,8 @@ void GameManager::Goodjobok() {
 void GameManager::Success() {
   Prewin->setActive(false);
   const bool last = levelID + 1 == static_cast<int>(LevelZones.size());
-  const int earned = coins().levelCoins;
+  // What the level paid in all: a doubling video's coins, and the coins leaving will add.
+  const int earned = coins().levelCoins + rewardCoins_;
   (last ? WinEndStatement : WinStatement)->text = levelManager->levelWinStatement;
   (last ? WinEndCoins : WinCoins)->text =
       fmt::format("+{} {}", earned, earned == 1 ? "coin" : "coins");

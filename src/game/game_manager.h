@@ -179,6 +179,7 @@ class GameManager final : public Component {
   bool instructionTyping_ = false;
   Handle<SceneObject> comingSoonFrom_;
   bool comingSoonGoesOn_ = false;
+  int rewardCoins_ = 0;  // paid already by a video on the pre-win popup
 };
 
 }  // namespace hs

@@ -134,6 +134,7 @@ void GameManager::DoubledCoins() {
 
 void GameManager::DoubleScoreReward() {
   if (SoundManager::Instance) SoundManager::Instance->PlayFX(FXType::ButtonClick);
+  rewardCoins_ = 0;
   // A video closed before its reward still leads on to the success panel, without the coins.
   WatchVideo::WatchRewardedVideo(later(*this, &GameManager::DoubleLevelScore),
                                  later(*this, &GameManager::VideoNotAvailable),
@@ -143,7 +144,9 @@ void GameManager::DoubleScoreReward() {
 
 void GameManager::DoubleLevelScore() {
   ScoreManager& s = score();
+  const int before = s.coins;
   s.TotalCoins(s.coins + 2 * s.levelCoins);
+  rewardCoins_ = s.coins - before;
   Success();
 }
 

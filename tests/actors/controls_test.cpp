@@ -210,7 +210,11 @@ TEST_F(ControlsTest, OrbitCameraStaysOnTheNearSideOfAWallAndEasesBackOut) {
   const glm::vec3 at = room.orbit->transform().position();
   EXPECT_GT(at.x, -1.4f + room.orbit->castRadius - 1e-3f);
   EXPECT_LT(at.x, -1.f);
-  EXPECT_NEAR(room.orbit->transform().forward().x, 1.f, 1e-4f);
+  // Brought in close, it looks down at her rather than over her head.
+  const glm::vec3 facing = room.orbit->transform().forward();
+  EXPECT_NEAR(facing.z, 0.f, 1e-4f);
+  EXPECT_GT(facing.x, 0.5f);
+  EXPECT_LT(facing.y, -0.2f);
 
   // The wall goes: the camera backs out over a few frames, not at once.
   room.wall->setActive(false);
@@ -229,6 +233,25 @@ TEST_F(ControlsTest, OrbitCameraStaysOnTheNearSideOfAWallAndEasesBackOut) {
   EXPECT_GT(room.orbit->transform().position().x, -0.4f);
   EXPECT_GT(room.orbit->transform().position().y, 1.6f + 0.1f);
   EXPECT_LT(room.orbit->transform().forward().y, -0.1f);
+}
+
+// Seen from high up, the pivot above her head clears a low wall that still hides her body: the
+// camera comes in until she is in sight.
+TEST_F(ControlsTest, OrbitCameraComesInWhileAWallHidesTheCharacterBelowItsPivot) {
+  WalledRoom room;
+  loadScene([&](Scene& s) {
+    room = buildWalledRoom(s);
+    room.wall->transform().setPosition({-1.5f, 0.95f, 0.f});
+    room.wall->getComponent<BoxCollider>()->size = {0.2f, 1.9f, 10.f};
+    room.orbit->pitch = 30.f;
+  });
+  stepFrames(3);
+  const glm::vec3 at = room.orbit->transform().position();
+  EXPECT_LT(room.orbit->currentDistance(), 3.f);
+  const glm::vec3 body{0.f, 0.5f, 0.f};
+  const QueryFilter walls{.staticGeometry = true, .moving = false, .triggers = false};
+  EXPECT_FALSE(PhysicsWorld::of(engine)->raycast(body, glm::normalize(at - body),
+                                                 glm::length(at - body), walls));
 }
 
 TEST_F(ControlsTest, OrbitCameraSnapsBehindATeleportedCharacterAboveTheFloor) {

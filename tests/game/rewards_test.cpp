@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "game/user_selection.h"
@@ -56,14 +57,16 @@ struct DoubleCase {
   int coins;           // after the video, before the success panel's buttons
   bool resultPopup;    // "Try Again Later."
   bool successAtOnce;  // the success panel follows without a tap
+  int earned;          // what the success panel says the level paid
 };
 
 TEST_F(RewardsTest, DoublingTheLevelCoinsAlwaysLeadsToTheSuccessPanel) {
   const int levelCoins = g.services.score->levelCoins;
-  for (const DoubleCase& c : {DoubleCase{"fill,watched,online", 100 + 2 * levelCoins, false, true},
-                              DoubleCase{"nofill,online", 100, true, false},
-                              DoubleCase{"fill,closed,online", 100, false, true},
-                              DoubleCase{"fill,offline", 100, true, false}}) {
+  for (const DoubleCase& c :
+       {DoubleCase{"fill,watched,online", 100 + 2 * levelCoins, false, true, 3 * levelCoins},
+        DoubleCase{"nofill,online", 100, true, false, levelCoins},
+        DoubleCase{"fill,closed,online", 100, false, true, levelCoins},
+        DoubleCase{"fill,offline", 100, true, false, levelCoins}}) {
     SCOPED_TRACE(c.outcome);
     outcome(c.outcome);
     g.services.score->TotalCoins(100);
@@ -80,6 +83,7 @@ TEST_F(RewardsTest, DoublingTheLevelCoinsAlwaysLeadsToTheSuccessPanel) {
       g.gm->VideoWatchedButtonPressed();
     }
     EXPECT_EQ(g.win->activeSelf(), true) << (c.successAtOnce ? "at once" : "after the popup");
+    EXPECT_EQ(g.winCoins->text, fmt::format("+{} coins", c.earned));
     EXPECT_FALSE(resultShown());
   }
 }

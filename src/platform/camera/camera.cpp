@@ -75,6 +75,10 @@ float yawOf(const Transform& t) {
 constexpr float kSnapTurnDegrees = 45.f;
 // How far below the pivot the floor is looked for.
 constexpr float kFloorSearch = 20.f;
+// Enough to clear a wall and the one behind it; each step brings the camera in front of a hit.
+constexpr int kSightSteps = 4;
+// The point of the target that must stay in sight, raised off the floor a target may stand on.
+constexpr float kBodyRise = 0.25f;
 
 void OrbitCamera::SnapBehindTarget() {
   if (SceneObject* followed = target.get()) {
@@ -143,6 +147,26 @@ float OrbitCamera::freeDistance(const glm::vec3& pivot, const glm::vec3& back) c
   return hit ? hit->distance : distance;
 }
 
+// The pivot rides above the head, often above the walls too, so a clear pivot is not enough:
+// the character itself must be in sight. While a wall stands between the target and the camera,
+// the camera comes in along its line towards the pivot.
+float OrbitCamera::sightDistance(const glm::vec3& body, const glm::vec3& pivot,
+                                 const glm::vec3& back, float wanted) const {
+  const PhysicsWorld* world = PhysicsWorld::of(Engine::current());
+  if (!world) return wanted;
+  const QueryFilter walls{.staticGeometry = true, .moving = false, .triggers = false};
+  float d = wanted;
+  for (int step = 0; step < kSightSteps && d > 0.f; ++step) {
+    const glm::vec3 toward = pivot + back * d - body;
+    const float length = glm::length(toward);
+    if (length < 1e-3f) break;
+    const auto hit = world->raycast(body, toward / length, length, walls);
+    if (!hit) break;
+    d *= std::max(hit->distance - castRadius, 0.f) / length;
+  }
+  return d;
+}
+
 float OrbitCamera::floorBelow(const glm::vec3& pivot) const {
   const PhysicsWorld* world = PhysicsWorld::of(Engine::current());
   if (!world) return -std::numeric_limits<float>::infinity();
@@ -156,13 +180,19 @@ void OrbitCamera::place(const SceneObject& followed) {
   const glm::quat view = quatFromEuler({pitch, yaw, 0.f});
   const glm::vec3 back = view * glm::vec3(0.f, 0.f, -1.f);
   current_ = std::clamp(current_, 0.f, std::min(distance, freeDistance(pivot, back)));
+  const glm::vec3 body = followed.transform().position() + glm::vec3(0.f, kBodyRise, 0.f);
+  current_ = sightDistance(body, pivot, back, current_);
   glm::vec3 at = pivot + back * current_;
   // Pressed against a wall: from just above the head instead of from inside it.
   at.y += std::max(minDistance - current_, 0.f);
   at.y = std::max(at.y, floorBelow(pivot) + floorMargin);
-  const bool moved = at != pivot + back * current_;
+  // Brought in by a wall, it looks down towards the character rather than at the pivot over
+  // her head, which from close up would leave her under the bottom of the picture.
+  const float closeness = distance > 0.f ? 1.f - current_ / distance : 0.f;
+  const glm::vec3 look = glm::mix(pivot, followed.transform().position(), closeness);
+  const bool moved = at != pivot + back * current_ || closeness > 0.f;
   transform().setPosition(at);
-  transform().setRotation(moved ? lookRotation(pivot - at, view) : view);
+  transform().setRotation(moved ? lookRotation(look - at, view) : view);
   lastTarget_ = followed.transform().position();
   lastTargetYaw_ = yawOf(followed.transform());
 }

@@ -19,7 +19,9 @@ class Camera final : public Component {
 //
 // It keeps out of walls: a sphere cast from the pivot (the target raised by targetHeight) towards
 // where it wants to be stops it in front of the first piece of level geometry (triggers and
-// characters are looked through); it comes in at once and eases back out. Pressed closer than
+// characters are looked through), and it comes further in while a wall hides the target itself
+// (a pivot above the wall tops can see past a wall that hides the body); it comes in at once
+// and eases back out. Pressed closer than
 // minDistance, it rises above the pivot and looks down. It never sinks below floorMargin above
 // the floor under the target. When it is enabled again, or its target jumps (a teleport behind
 // a fade, a turn on the spot), it snaps behind the target instead of swinging round.
@@ -57,6 +59,8 @@ class OrbitCamera final : public Component {
   bool jumped(const SceneObject& followed) const;
   void place(const SceneObject& followed);
   float freeDistance(const glm::vec3& pivot, const glm::vec3& back) const;
+  float sightDistance(const glm::vec3& body, const glm::vec3& pivot, const glm::vec3& back,
+                      float wanted) const;
   float floorBelow(const glm::vec3& pivot) const;
 
   Handle<SceneObject> following_;
