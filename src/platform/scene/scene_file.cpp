@@ -18,6 +18,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 #include "platform/scene/content_paths.h"
+#include "platform/scene/parsed_content.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/widgets.h"
 
@@ -132,15 +133,11 @@ class FileRefs final : public RefContext {
   SceneObject* base_;
 };
 
-struct Doc {
-  bool ok = false;
-  ojson root;
-};
-
 // Where entries being read were written, and where their references start.
 struct Ctx {
-  std::string file;                // as messages name it
-  SceneObject* refBase = nullptr;  // the prefab root, or nullptr for the scene root
+  std::string file;                    // as messages name it
+  SceneObject* refBase = nullptr;      // the prefab root, or nullptr for the scene root
+  const ParsedFile* source = nullptr;  // the file the entries are in
 };
 
 // One read of a scene or prefab: pass one makes every object and component in file order,
@@ -148,13 +145,16 @@ struct Ctx {
 // bindings are checked against what was made.
 class Reading {
  public:
-  Reading(fs::path contentDir, Scene& into) : contentDir_(std::move(contentDir)), into_(into) {}
+  Reading(ParsedContent& content, Scene& into) : content_(content), into_(into) {}
 
+  // A scene file anywhere on disk, read afresh.
   void readScene(const fs::path& file, const std::string& display) {
-    open_.push_back(display);
-    if (const ojson* objects = loadObjects(file, display))
-      buildList(*objects, Ctx{display, nullptr}, nullptr, "");
-    open_.pop_back();
+    readSceneFrom(loadFromDisk(file, display), display);
+  }
+
+  // A scene file of the content, as kept between loads.
+  void readScene(const ParsedContent::Opened& opened, const std::string& display) {
+    readSceneFrom(loaded(opened, display), display);
   }
 
   SceneObject* readPrefab(std::string_view name) {
@@ -164,7 +164,7 @@ class Reading {
 
   // The file alone: syntax and its top-level shape.
   void checkObjectsFile(const fs::path& file, const std::string& display) {
-    loadObjects(file, display);
+    objectsOf(loadFromDisk(file, display), display);
   }
 
   void finish() {
@@ -217,45 +217,86 @@ class Reading {
         fail(ctx.file, display, "unknown " + std::string(what) + " key " + inQuotes(key));
   }
 
-  const Doc& load(const fs::path& file, const std::string& display) {
-    auto [it, fresh] = docs_.try_emplace(display);
-    if (!fresh) return *it->second;
-    it->second = std::make_unique<Doc>();
-    Doc& doc = *it->second;
+  void readSceneFrom(const ParsedFile* doc, const std::string& display) {
+    open_.push_back(display);
+    if (const ojson* objects = objectsOf(doc, display))
+      buildList(*objects, Ctx{display, nullptr, doc}, nullptr, "");
+    open_.pop_back();
+  }
+
+  // The file once per reading, its problems reported then; nullptr if it did not parse.
+  const ParsedFile* remember(const std::string& display, std::shared_ptr<const ParsedFile> doc) {
+    for (const std::string& problem : doc->problems()) fail(display, "", problem);
+    const ParsedFile* result = doc->ok() ? doc.get() : nullptr;
+    docs_[display] = std::move(doc);
+    return result;
+  }
+
+  const ParsedFile* loadFromDisk(const fs::path& file, const std::string& display) {
+    if (auto it = docs_.find(display); it != docs_.end())
+      return it->second && it->second->ok() ? it->second.get() : nullptr;
     std::string text, problem;
     if (!readContentText(file, text, problem)) {
       fail(display, "", problem);
-      return doc;
+      docs_[display] = nullptr;
+      return nullptr;
     }
-    // The parser keeps the last of two equal keys; say so rather than lose the first.
-    std::vector<std::string> duplicates;
-    std::optional<ojson> parsed = parseOrderedJsonText(text, problem, &duplicates);
-    for (const std::string& key : duplicates) fail(display, "", "duplicate key " + inQuotes(key));
-    if (!parsed) {
-      fail(display, "", problem);
-      return doc;
+    return remember(display, std::make_shared<const ParsedFile>(text));
+  }
+
+  // What ParsedContent::open found, with its problems told; nullptr if there is no document.
+  const ParsedFile* loaded(const ParsedContent::Opened& opened, const std::string& display) {
+    if (auto it = docs_.find(display); it != docs_.end())
+      return it->second && it->second->ok() ? it->second.get() : nullptr;
+    if (opened.status != ParsedContent::Opened::Status::Parsed) {
+      fail(display, "", opened.problem);
+      docs_[display] = nullptr;
+      return nullptr;
     }
-    doc.root = std::move(*parsed);
-    doc.ok = true;
-    return doc;
+    return remember(display, opened.file);
   }
 
   // A scene or level file: {"objects": [...]}.
-  const ojson* loadObjects(const fs::path& file, const std::string& display) {
-    const Doc& doc = load(file, display);
-    if (!doc.ok) return nullptr;
-    if (!doc.root.is_object()) {
-      fail(display, "", expected("an object with an \"objects\" list", doc.root));
+  const ojson* objectsOf(const ParsedFile* doc, const std::string& display) {
+    if (!doc) return nullptr;
+    const ojson& root = doc->root();
+    if (!root.is_object()) {
+      fail(display, "", expected("an object with an \"objects\" list", root));
       return nullptr;
     }
-    const Ctx ctx{display, nullptr};
-    checkKeys(doc.root, std::array<std::string_view, 1>{"objects"}, "top-level", ctx, "");
-    auto it = doc.root.find("objects");
-    if (it == doc.root.end()) {
+    const Ctx ctx{display, nullptr, doc};
+    checkKeys(root, std::array<std::string_view, 1>{"objects"}, "top-level", ctx, "");
+    auto it = root.find("objects");
+    if (it == root.end()) {
       fail(display, "", "no \"objects\" list");
       return nullptr;
     }
     return &*it;
+  }
+
+  // A plain name's file in a content folder, opened; nullopt with the failure told if it cannot
+  // be read.
+  struct Found {
+    std::string display;
+    ParsedContent::Opened opened;
+  };
+  std::optional<Found> openContent(std::string_view folder, std::string_view name,
+                                   std::string_view what, const Ctx& at,
+                                   const std::string& atDisplay) {
+    std::string problem = plainNameProblem(name);
+    const std::string relative = fmt::format("{}/{}.json", folder, name);
+    Found found{content_.files().display(relative),
+                problem.empty() ? content_.open(relative) : ParsedContent::Opened{}};
+    using Status = ParsedContent::Opened::Status;
+    if (problem.empty() && found.opened.status == Status::LeavesItsFolder)
+      problem = "does not resolve inside " + content_.files().display(folder);
+    if (!problem.empty()) {
+      fail(at.file, atDisplay,
+           std::string(what) + " is not a plain relative name inside " +
+               content_.files().display(folder) + ": it " + problem);
+      return std::nullopt;
+    }
+    return found;
   }
 
   void buildList(const ojson& list, const Ctx& ctx, SceneObject* parent,
@@ -317,7 +358,7 @@ class Reading {
       auto f = diag_.at(ctx.file);
       auto d = diag_.at(display);
       auto k = diag_.at(key);
-      if (!Codec<glm::vec3>::read(json(*it), v, noRefs(), diag_)) continue;
+      if (!Codec<glm::vec3>::read(ctx.source->asFieldValue(*it), v, noRefs(), diag_)) continue;
       if (key[0] == 'p')
         o.transform().setLocalPosition(v);
       else if (key[0] == 'r')
@@ -417,23 +458,18 @@ class Reading {
     const std::string written = value.get<std::string>();
     const std::string where = "include " + inQuotes(written);
     constexpr std::string_view kPrefix = "levels/", kSuffix = ".json";
-    std::string problem;
-    std::optional<ContentFile> file;
-    if (written.size() > kPrefix.size() + kSuffix.size() && written.starts_with(kPrefix) &&
-        written.ends_with(kSuffix)) {
-      const std::string_view name = std::string_view(written).substr(
-          kPrefix.size(), written.size() - kPrefix.size() - kSuffix.size());
-      file = contentFile(contentDir_, "levels", name, problem);
-    } else {
-      problem = "is not written as levels/NAME.json";
-    }
-    if (!file) {
+    if (written.size() <= kPrefix.size() + kSuffix.size() || !written.starts_with(kPrefix) ||
+        !written.ends_with(kSuffix)) {
       fail(ctx.file, parentDisplay,
-           where + " is not a plain relative name inside " +
-               (contentDir_ / "levels").generic_string() + ": it " + problem);
+           where + " is not a plain relative name inside " + content_.files().display("levels") +
+               ": it is not written as levels/NAME.json");
       return;
     }
-    if (!fs::is_regular_file(file->path)) {
+    const std::string_view name = std::string_view(written).substr(
+        kPrefix.size(), written.size() - kPrefix.size() - kSuffix.size());
+    const std::optional<Found> file = openContent("levels", name, where, ctx, parentDisplay);
+    if (!file) return;
+    if (file->opened.status == ParsedContent::Opened::Status::Missing) {
       fail(ctx.file, parentDisplay,
            "missing include " + inQuotes(written) + ": no file " + file->display);
       return;
@@ -442,10 +478,11 @@ class Reading {
       fail(ctx.file, parentDisplay, "include cycle: " + cycle(file->display));
       return;
     }
-    const ojson* objects = loadObjects(file->path, file->display);
+    const ParsedFile* doc = loaded(file->opened, file->display);
+    const ojson* objects = objectsOf(doc, file->display);
     if (!objects) return;
     open_.push_back(file->display);
-    buildList(*objects, Ctx{file->display, ctx.refBase}, parent, parentDisplay);
+    buildList(*objects, Ctx{file->display, ctx.refBase, doc}, parent, parentDisplay);
     open_.pop_back();
   }
 
@@ -458,15 +495,10 @@ class Reading {
 
   SceneObject* expandPrefab(std::string_view name, SceneObject* parent, const Ctx& at,
                             const std::string& atDisplay) {
-    std::string problem;
-    const std::optional<ContentFile> file = contentFile(contentDir_, "prefabs", name, problem);
-    if (!file) {
-      fail(at.file, atDisplay,
-           "prefab " + inQuotes(name) + " is not a plain relative name inside " +
-               (contentDir_ / "prefabs").generic_string() + ": it " + problem);
-      return nullptr;
-    }
-    if (!fs::is_regular_file(file->path)) {
+    const std::optional<Found> file =
+        openContent("prefabs", name, "prefab " + inQuotes(name), at, atDisplay);
+    if (!file) return nullptr;
+    if (file->opened.status == ParsedContent::Opened::Status::Missing) {
       fail(at.file, atDisplay, "missing prefab " + inQuotes(name) + ": no file " + file->display);
       return nullptr;
     }
@@ -474,14 +506,15 @@ class Reading {
       fail(at.file, atDisplay, "prefab cycle: " + cycle(file->display));
       return nullptr;
     }
-    const Doc& doc = load(file->path, file->display);
-    if (!doc.ok) return nullptr;
-    if (!doc.root.is_object()) {
-      fail(file->display, "", expected("one object (the prefab's root)", doc.root));
+    const ParsedFile* doc = loaded(file->opened, file->display);
+    if (!doc) return nullptr;
+    if (!doc->root().is_object()) {
+      fail(file->display, "", expected("one object (the prefab's root)", doc->root()));
       return nullptr;
     }
     open_.push_back(file->display);
-    SceneObject* root = buildObject(doc.root, Ctx{file->display, nullptr}, parent, "", true);
+    SceneObject* root =
+        buildObject(doc->root(), Ctx{file->display, nullptr, doc}, parent, "", true);
     open_.pop_back();
     return root;
   }
@@ -533,7 +566,7 @@ class Reading {
         diag_.error("unknown field");
         continue;
       }
-      field->read(json(value), fieldOwner(c), refs, diag_);
+      field->read(ctx.source->asFieldValue(value), fieldOwner(c), refs, diag_);
     }
     if (diag_.errors().size() > errorsBefore) misread_.insert(&c);
   }
@@ -619,10 +652,11 @@ class Reading {
     }
   }
 
-  fs::path contentDir_;
+  ParsedContent& content_;
   Scene& into_;
   Diagnostics diag_;
-  std::map<std::string, std::unique_ptr<Doc>> docs_;
+  // Every file this reading used, so each is reported once and stays alive while it is read.
+  std::map<std::string, std::shared_ptr<const ParsedFile>> docs_;
   std::vector<std::string> open_;  // files being read, outermost first: cycles show here
   std::vector<Work> work_;
   std::vector<Made> made_;
@@ -633,45 +667,73 @@ class Reading {
 
 // Every .json file under contentDir/folder, in a stable order, with the name content uses for it.
 std::vector<std::pair<fs::path, std::string>> contentFiles(const fs::path& contentDir,
+                                                           const ContentFiles& files,
                                                            std::string_view folder) {
-  std::vector<std::pair<fs::path, std::string>> files;
-  const fs::path base = contentDir / folder;
-  std::error_code ec;
-  if (!fs::is_directory(base, ec)) return files;
-  for (auto it = fs::recursive_directory_iterator(base, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().extension() != ".json") continue;
-    std::string name = it->path().lexically_relative(base).generic_string();
+  std::vector<std::pair<fs::path, std::string>> found;
+  for (const std::string& relative : files.list(folder, ".json")) {
+    std::string name = relative.substr(folder.size() + 1);
     name.resize(name.size() - 5);
-    files.emplace_back(it->path(), std::move(name));
+    found.emplace_back(contentDir / relative, std::move(name));
   }
-  std::sort(files.begin(), files.end());
-  return files;
+  return found;
+}
+
+bool readContentScene(ParsedContent& content, std::string_view name, Scene& into,
+                      Diagnostics& diag) {
+  std::string problem = plainNameProblem(name);
+  const std::string relative = fmt::format("scenes/{}.json", name);
+  const ParsedContent::Opened opened =
+      problem.empty() ? content.open(relative) : ParsedContent::Opened{};
+  using Status = ParsedContent::Opened::Status;
+  if (problem.empty() && opened.status == Status::LeavesItsFolder)
+    problem = "does not resolve inside " + content.files().display("scenes");
+  if (!problem.empty()) {
+    diag.error("scene " + inQuotes(name) + " is not a plain name: it " + problem);
+    return false;
+  }
+  const std::string display = content.files().display(relative);
+  if (opened.status == Status::Missing) {
+    diag.error("no scene " + inQuotes(name) + ": no file " + display);
+    return false;
+  }
+  into.setSourceFile(display);
+  Reading reading(content, into);
+  reading.readScene(opened, display);
+  reading.finish();
+  reading.flushInto(diag);
+  return diag.ok();
+}
+
+bool sceneExists(const ContentFiles& files, std::string_view name) {
+  if (!plainNameProblem(name).empty()) return false;
+  const std::string relative = fmt::format("scenes/{}.json", name);
+  return files.stamp(relative) && files.leavesItsFolder(relative).empty();
+}
+
+SceneObject* readPrefabFrom(ParsedContent& content, std::string_view name, Scene& into,
+                            Diagnostics& diag) {
+  Reading reading(content, into);
+  SceneObject* root = reading.readPrefab(name);
+  reading.finish();
+  reading.flushInto(diag);
+  return reading.ok() ? root : nullptr;
 }
 
 }  // namespace
 
 void installContentReaders(Engine& engine, const fs::path& contentDir) {
-  engine.setSceneFileReader([contentDir](std::string_view name, Scene& into, Diagnostics& diag) {
-    std::string problem;
-    const std::optional<ContentFile> file = contentFile(contentDir, "scenes", name, problem);
-    if (!file) {
-      diag.error("scene " + inQuotes(name) + " is not a plain name: it " + problem);
-      return false;
-    }
-    if (!fs::is_regular_file(file->path)) {
-      diag.error("no scene " + inQuotes(name) + ": no file " + file->display);
-      return false;
-    }
-    return readSceneFile(file->path, contentDir, into, diag);
+  installContentReaders(engine, folderContentFiles(contentDir));
+}
+
+void installContentReaders(Engine& engine, std::shared_ptr<const ContentFiles> files) {
+  // Shared by every load of this engine: a level change reads only what changed on disk.
+  auto content = std::make_shared<ParsedContent>(files);
+  engine.setSceneFileReader([content](std::string_view name, Scene& into, Diagnostics& diag) {
+    return readContentScene(*content, name, into, diag);
   });
-  engine.setSceneFileProbe([contentDir](std::string_view name) {
-    std::string problem;
-    const std::optional<ContentFile> file = contentFile(contentDir, "scenes", name, problem);
-    return file && fs::is_regular_file(file->path);
-  });
-  engine.setPrefabReader([contentDir](std::string_view name, Scene& into, Diagnostics& diag) {
-    return readPrefab(contentDir, name, into, diag);
+  engine.setSceneFileProbe([files](std::string_view name) { return sceneExists(*files, name); });
+  engine.setPrefabReader([content](std::string_view name, Scene& into, Diagnostics& diag) {
+    return readPrefabFrom(*content, name, into, diag);
   });
 }
 
@@ -679,7 +741,8 @@ bool readSceneFile(const fs::path& file, const fs::path& contentDir, Scene& into
                    Diagnostics& diag) {
   const std::string display = file.generic_string();
   into.setSourceFile(display);
-  Reading reading(contentDir, into);
+  ParsedContent content(folderContentFiles(contentDir));
+  Reading reading(content, into);
   reading.readScene(file, display);
   reading.finish();
   reading.flushInto(diag);
@@ -688,11 +751,8 @@ bool readSceneFile(const fs::path& file, const fs::path& contentDir, Scene& into
 
 SceneObject* readPrefab(const fs::path& contentDir, std::string_view name, Scene& into,
                         Diagnostics& diag) {
-  Reading reading(contentDir, into);
-  SceneObject* root = reading.readPrefab(name);
-  reading.finish();
-  reading.flushInto(diag);
-  return reading.ok() ? root : nullptr;
+  ParsedContent content(folderContentFiles(contentDir));
+  return readPrefabFrom(content, name, into, diag);
 }
 
 Diagnostics validateContent(const fs::path& contentDir) {
@@ -706,6 +766,9 @@ Diagnostics validateContent(const fs::path& contentDir) {
     out.error(
         "no component types are registered: register the platform's and the game's types first");
   std::set<std::string> seen;
+  // Read afresh, so what it says is what is on disk now; shared by its own readings only.
+  const std::shared_ptr<const ContentFiles> files = folderContentFiles(contentDir);
+  ParsedContent content(files);
   // What the game would refuse to open is reported, not read: a badly named file, a link
   // that leads out of its folder, something that is not a file.
   auto unusable = [&](const std::pair<fs::path, std::string>& file, std::string_view folder) {
@@ -723,26 +786,26 @@ Diagnostics validateContent(const fs::path& contentDir) {
     if (seen.insert(text).second) out.error(text);
     return true;
   };
-  for (const auto& file : contentFiles(contentDir, "scenes")) {
+  for (const auto& file : contentFiles(contentDir, *files, "scenes")) {
     if (unusable(file, "scenes")) continue;
     Scene scene(file.second);
-    Reading reading(contentDir, scene);
+    Reading reading(content, scene);
     reading.readScene(file.first, file.first.generic_string());
     reading.finish();
     reading.flushInto(out, &seen);
   }
-  for (const auto& file : contentFiles(contentDir, "prefabs")) {
+  for (const auto& file : contentFiles(contentDir, *files, "prefabs")) {
     if (unusable(file, "prefabs")) continue;
     Scene scene("prefab");
-    Reading reading(contentDir, scene);
+    Reading reading(content, scene);
     reading.readPrefab(file.second);
     reading.finish();
     reading.flushInto(out, &seen);
   }
-  for (const auto& file : contentFiles(contentDir, "levels")) {
+  for (const auto& file : contentFiles(contentDir, *files, "levels")) {
     if (unusable(file, "levels")) continue;
     Scene scene("level");
-    Reading reading(contentDir, scene);
+    Reading reading(content, scene);
     reading.checkObjectsFile(file.first, file.first.generic_string());
     reading.flushInto(out, &seen);
   }
