@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -133,9 +134,11 @@ class FileRefs final : public RefContext {
   SceneObject* base_;
 };
 
+const std::string kNoFile;
+
 // Where entries being read were written, and where their references start.
 struct Ctx {
-  std::string file;                    // as messages name it
+  const std::string* file = &kNoFile;  // as messages name it; kept by the reading
   SceneObject* refBase = nullptr;      // the prefab root, or nullptr for the scene root
   const ParsedFile* source = nullptr;  // the file the entries are in
 };
@@ -171,9 +174,9 @@ class Reading {
     roots_ = into_.roots();
     for (const Work& w : work_) {
       if (w.overrides)
-        applyOverrides(*w.object, *w.overrides, w.ctx, w.display);
+        applyOverrides(*w.object, *w.overrides, w.ctx, *w.display);
       else
-        applyFields(*w.component, *w.fields, w.ctx, w.display, "", false);
+        applyFields(*w.component, *w.fields, w.ctx, *w.display, "", false);
     }
     checkBindings();
     checkContent();
@@ -192,7 +195,7 @@ class Reading {
  private:
   struct Work {
     Ctx ctx;
-    std::string display;
+    const std::string* display;
     Component* component = nullptr;
     const ojson* fields = nullptr;
     SceneObject* object = nullptr;  // prefab instance whose overrides these are
@@ -200,9 +203,12 @@ class Reading {
   };
   struct Made {
     Component* component;
-    std::string file;
-    std::string display;
+    const std::string* file;
+    const std::string* display;
   };
+
+  // A name that queued work and messages refer to until the reading ends.
+  const std::string& keep(std::string name) { return kept_.emplace_back(std::move(name)); }
 
   void fail(const std::string& file, const std::string& display, const std::string& message) {
     auto f = diag_.at(file);
@@ -214,13 +220,13 @@ class Reading {
                  std::string_view what, const Ctx& ctx, const std::string& display) {
     for (const auto& [key, value] : spec.items())
       if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-        fail(ctx.file, display, "unknown " + std::string(what) + " key " + inQuotes(key));
+        fail(*ctx.file, display, "unknown " + std::string(what) + " key " + inQuotes(key));
   }
 
   void readSceneFrom(const ParsedFile* doc, const std::string& display) {
     open_.push_back(display);
     if (const ojson* objects = objectsOf(doc, display))
-      buildList(*objects, Ctx{display, nullptr, doc}, nullptr, "");
+      buildList(*objects, Ctx{&keep(display), nullptr, doc}, nullptr, "");
     open_.pop_back();
   }
 
@@ -264,7 +270,7 @@ class Reading {
       fail(display, "", expected("an object with an \"objects\" list", root));
       return nullptr;
     }
-    const Ctx ctx{display, nullptr, doc};
+    const Ctx ctx{&display, nullptr, doc};
     checkKeys(root, std::array<std::string_view, 1>{"objects"}, "top-level", ctx, "");
     auto it = root.find("objects");
     if (it == root.end()) {
@@ -285,17 +291,21 @@ class Reading {
                                    const std::string& atDisplay) {
     std::string problem = plainNameProblem(name);
     const std::string relative = fmt::format("{}/{}.json", folder, name);
+    // A prefab used a hundred times is looked at on disk once per reading.
+    auto seen = problem.empty() ? opened_.find(relative) : opened_.end();
+    if (seen != opened_.end()) return seen->second;
     Found found{content_.files().display(relative),
                 problem.empty() ? content_.open(relative) : ParsedContent::Opened{}};
     using Status = ParsedContent::Opened::Status;
     if (problem.empty() && found.opened.status == Status::LeavesItsFolder)
       problem = "does not resolve inside " + content_.files().display(folder);
     if (!problem.empty()) {
-      fail(at.file, atDisplay,
+      fail(*at.file, atDisplay,
            std::string(what) + " is not a plain relative name inside " +
                content_.files().display(folder) + ": it " + problem);
       return std::nullopt;
     }
+    opened_.emplace(relative, found);
     return found;
   }
 
@@ -304,7 +314,7 @@ class Reading {
     // Includes and prefabs can stack files: bound the tree they make together, as every walk
     // down a hierarchy (activation, paths, destruction) recurses.
     if (depth_ >= kMaxObjectDepth) {
-      fail(ctx.file, parentDisplay,
+      fail(*ctx.file, parentDisplay,
            fmt::format("objects nest deeper than {} (counting includes and prefabs)",
                        kMaxObjectDepth));
       return;
@@ -317,13 +327,13 @@ class Reading {
   void buildEntries(const ojson& list, const Ctx& ctx, SceneObject* parent,
                     const std::string& parentDisplay) {
     if (!list.is_array()) {
-      fail(ctx.file, parentDisplay,
+      fail(*ctx.file, parentDisplay,
            (parent ? "children: " : "objects: ") + expected("array", list));
       return;
     }
     for (const ojson& entry : list) {
       if (!entry.is_object())
-        fail(ctx.file, parentDisplay, expected("object entry", entry));
+        fail(*ctx.file, parentDisplay, expected("object entry", entry));
       else if (entry.contains("include"))
         buildInclude(entry, ctx, parent, parentDisplay);
       else if (entry.contains("prefab"))
@@ -343,22 +353,27 @@ class Reading {
       if (it->is_string())
         o.setTag(it->get<std::string>());
       else
-        fail(ctx.file, display, "tag: " + expected("string", *it));
+        fail(*ctx.file, display, "tag: " + expected("string", *it));
     }
     if (auto it = spec.find("active"); it != spec.end()) {
       if (it->is_boolean())
         o.setActive(it->get<bool>());
       else
-        fail(ctx.file, display, "active: " + expected("bool", *it));
+        fail(*ctx.file, display, "active: " + expected("bool", *it));
     }
     for (const char* key : {"position", "rotation", "scale"}) {
       auto it = spec.find(key);
       if (it == spec.end()) continue;
       glm::vec3 v{0.f};
-      auto f = diag_.at(ctx.file);
-      auto d = diag_.at(display);
-      auto k = diag_.at(key);
-      if (!Codec<glm::vec3>::read(ctx.source->asFieldValue(*it), v, noRefs(), diag_)) continue;
+      const json& value = ctx.source->asFieldValue(*it);
+      if (Diagnostics quiet; !Codec<glm::vec3>::read(value, v, noRefs(), quiet)) {
+        // Read again where the errors name the file, the object and the key.
+        auto f = diag_.at(*ctx.file);
+        auto d = diag_.at(display);
+        auto k = diag_.at(key);
+        Codec<glm::vec3>::read(value, v, noRefs(), diag_);
+        continue;
+      }
       if (key[0] == 'p')
         o.transform().setLocalPosition(v);
       else if (key[0] == 'r')
@@ -375,17 +390,17 @@ class Reading {
     auto it = spec.find("name");
     if (it == spec.end()) {
       if (fallback.empty())
-        fail(ctx.file, joinPath(parentDisplay, "<unnamed>"), "object needs a name");
+        fail(*ctx.file, joinPath(parentDisplay, "<unnamed>"), "object needs a name");
       return fallback.empty() ? "<unnamed>" : fallback;
     }
     if (!it->is_string() || it->get<std::string>().empty()) {
-      fail(ctx.file, joinPath(parentDisplay, "<unnamed>"),
+      fail(*ctx.file, joinPath(parentDisplay, "<unnamed>"),
            "name: " + expected("a non-empty string", *it));
       return "<unnamed>";
     }
     std::string name = it->get<std::string>();
     if (name.find('/') != std::string::npos)
-      fail(ctx.file, joinPath(parentDisplay, name), "name: an object name cannot hold '/'");
+      fail(*ctx.file, joinPath(parentDisplay, name), "name: an object name cannot hold '/'");
     return name;
   }
 
@@ -393,13 +408,13 @@ class Reading {
                            const std::string& parentDisplay, bool prefabRoot) {
     const std::string name = nameOf(spec, ctx, parentDisplay, "");
     SceneObject& o = into_.createObject(name, parent);
-    const std::string display = joinPath(parentDisplay, name);
+    const std::string& display = keep(joinPath(parentDisplay, name));
     if (prefabRoot) ctx.refBase = &o;
     checkKeys(spec, kObjectKeys, "object", ctx, display);
     applyCommon(spec, o, ctx, display);
     if (auto it = spec.find("components"); it != spec.end()) {
       if (!it->is_array())
-        fail(ctx.file, display, "components: " + expected("array", *it));
+        fail(*ctx.file, display, "components: " + expected("array", *it));
       else
         for (const ojson& entry : *it) addComponent(entry, o, ctx, display);
     }
@@ -410,40 +425,40 @@ class Reading {
   void addComponent(const ojson& entry, SceneObject& o, const Ctx& ctx,
                     const std::string& display) {
     if (!entry.is_object()) {
-      fail(ctx.file, display, "components: " + expected("object entry", entry));
+      fail(*ctx.file, display, "components: " + expected("object entry", entry));
       return;
     }
     auto typeIt = entry.find("type");
     if (typeIt == entry.end() || !typeIt->is_string()) {
-      fail(ctx.file, display, "component needs a \"type\" naming its class");
+      fail(*ctx.file, display, "component needs a \"type\" naming its class");
       return;
     }
     const std::string typeName = typeIt->get<std::string>();
     checkKeys(entry, kComponentKeys, typeName + " component", ctx, display);
     const TypeDescriptor* type = TypeRegistry::shared().find(typeName);
     if (!type) {
-      fail(ctx.file, display, "unknown component type " + inQuotes(typeName));
+      fail(*ctx.file, display, "unknown component type " + inQuotes(typeName));
       return;
     }
     // Overrides and component references name a component by its type, so one per type.
     if (o.getComponent(*type)) {
-      fail(ctx.file, display,
+      fail(*ctx.file, display,
            "a second " + typeName + ": an object holds one component of each type");
       return;
     }
     Component& c = o.addComponent(*type);
-    made_.push_back({&c, ctx.file, display});
+    made_.push_back({&c, ctx.file, &display});
     if (auto it = entry.find("enabled"); it != entry.end()) {
       if (it->is_boolean())
         c.setEnabled(it->get<bool>());
       else
-        fail(ctx.file, display, typeName + ".enabled: " + expected("bool", *it));
+        fail(*ctx.file, display, typeName + ".enabled: " + expected("bool", *it));
     }
     if (auto it = entry.find("fields"); it != entry.end()) {
       if (!it->is_object())
-        fail(ctx.file, display, typeName + " fields: " + expected("object", *it));
+        fail(*ctx.file, display, typeName + " fields: " + expected("object", *it));
       else
-        work_.push_back(Work{ctx, display, &c, &*it, nullptr, nullptr});
+        work_.push_back(Work{ctx, &display, &c, &*it, nullptr, nullptr});
     }
   }
 
@@ -452,7 +467,7 @@ class Reading {
     checkKeys(spec, std::array<std::string_view, 1>{"include"}, "include", ctx, parentDisplay);
     const ojson& value = spec.at("include");
     if (!value.is_string()) {
-      fail(ctx.file, parentDisplay, "include: " + expected("levels/NAME.json", value));
+      fail(*ctx.file, parentDisplay, "include: " + expected("levels/NAME.json", value));
       return;
     }
     const std::string written = value.get<std::string>();
@@ -460,7 +475,7 @@ class Reading {
     constexpr std::string_view kPrefix = "levels/", kSuffix = ".json";
     if (written.size() <= kPrefix.size() + kSuffix.size() || !written.starts_with(kPrefix) ||
         !written.ends_with(kSuffix)) {
-      fail(ctx.file, parentDisplay,
+      fail(*ctx.file, parentDisplay,
            where + " is not a plain relative name inside " + content_.files().display("levels") +
                ": it is not written as levels/NAME.json");
       return;
@@ -470,19 +485,19 @@ class Reading {
     const std::optional<Found> file = openContent("levels", name, where, ctx, parentDisplay);
     if (!file) return;
     if (file->opened.status == ParsedContent::Opened::Status::Missing) {
-      fail(ctx.file, parentDisplay,
+      fail(*ctx.file, parentDisplay,
            "missing include " + inQuotes(written) + ": no file " + file->display);
       return;
     }
     if (std::find(open_.begin(), open_.end(), file->display) != open_.end()) {
-      fail(ctx.file, parentDisplay, "include cycle: " + cycle(file->display));
+      fail(*ctx.file, parentDisplay, "include cycle: " + cycle(file->display));
       return;
     }
     const ParsedFile* doc = loaded(file->opened, file->display);
     const ojson* objects = objectsOf(doc, file->display);
     if (!objects) return;
     open_.push_back(file->display);
-    buildList(*objects, Ctx{file->display, ctx.refBase, doc}, parent, parentDisplay);
+    buildList(*objects, Ctx{&keep(file->display), ctx.refBase, doc}, parent, parentDisplay);
     open_.pop_back();
   }
 
@@ -499,11 +514,11 @@ class Reading {
         openContent("prefabs", name, "prefab " + inQuotes(name), at, atDisplay);
     if (!file) return nullptr;
     if (file->opened.status == ParsedContent::Opened::Status::Missing) {
-      fail(at.file, atDisplay, "missing prefab " + inQuotes(name) + ": no file " + file->display);
+      fail(*at.file, atDisplay, "missing prefab " + inQuotes(name) + ": no file " + file->display);
       return nullptr;
     }
     if (std::find(open_.begin(), open_.end(), file->display) != open_.end()) {
-      fail(at.file, atDisplay, "prefab cycle: " + cycle(file->display));
+      fail(*at.file, atDisplay, "prefab cycle: " + cycle(file->display));
       return nullptr;
     }
     const ParsedFile* doc = loaded(file->opened, file->display);
@@ -514,7 +529,7 @@ class Reading {
     }
     open_.push_back(file->display);
     SceneObject* root =
-        buildObject(doc->root(), Ctx{file->display, nullptr, doc}, parent, "", true);
+        buildObject(doc->root(), Ctx{&keep(file->display), nullptr, doc}, parent, "", true);
     open_.pop_back();
     return root;
   }
@@ -530,7 +545,7 @@ class Reading {
                                                                        : "<prefab>");
     checkKeys(spec, kInstanceKeys, "prefab instance", ctx, display);
     if (!prefab.is_string()) {
-      fail(ctx.file, display, "prefab: " + expected("prefab name", prefab));
+      fail(*ctx.file, display, "prefab: " + expected("prefab name", prefab));
       return;
     }
     SceneObject* root = expandPrefab(prefab.get<std::string>(), parent, ctx, display);
@@ -541,40 +556,52 @@ class Reading {
     if (auto it = spec.find("children"); it != spec.end()) buildList(*it, ctx, root, display);
     // Queued once the prefab's whole tree is, so overrides land after the prefab's own fields.
     if (auto it = spec.find("overrides"); it != spec.end())
-      work_.push_back(Work{ctx, display, nullptr, nullptr, root, &*it});
+      work_.push_back(Work{ctx, &keep(display), nullptr, nullptr, root, &*it});
   }
 
+  // Most fields read cleanly: they are read without the places that errors would name, and only
+  // a component with an error is read again to tell where.
   void applyFields(Component& c, const ojson& fields, const Ctx& ctx, const std::string& display,
                    const std::string& where, bool enabledToo) {
     const FileRefs refs(roots_, ctx.refBase);
-    auto f = diag_.at(ctx.file);
+    if (Diagnostics quiet; readFields(c, fields, ctx.source, refs, enabledToo, quiet, false))
+      return;
+    auto f = diag_.at(*ctx.file);
     auto o = diag_.at(display);
     auto w = diag_.at(where);
     auto t = diag_.at(c.type().name);
-    const size_t errorsBefore = diag_.errors().size();
+    readFields(c, fields, ctx.source, refs, enabledToo, diag_, true);
+    misread_.insert(&c);
+  }
+
+  static bool readFields(Component& c, const ojson& fields, const ParsedFile* source,
+                         const FileRefs& refs, bool enabledToo, Diagnostics& diag,
+                         bool nameTheKey) {
+    const size_t errorsBefore = diag.errors().size();
     for (const auto& [key, value] : fields.items()) {
-      auto k = diag_.at("." + key);
+      std::optional<Diagnostics::Scope> k;
+      if (nameTheKey) k.emplace(diag, "." + key);
       if (enabledToo && key == "enabled") {
         if (value.is_boolean())
           c.setEnabled(value.get<bool>());
         else
-          diag_.error(expected("bool", value));
+          diag.error(expected("bool", value));
         continue;
       }
       const FieldInfo* field = c.type().field(key);
       if (!field) {
-        diag_.error("unknown field");
+        diag.error("unknown field");
         continue;
       }
-      field->read(ctx.source->asFieldValue(value), fieldOwner(c), refs, diag_);
+      field->read(source->asFieldValue(value), fieldOwner(c), refs, diag);
     }
-    if (diag_.errors().size() > errorsBefore) misread_.insert(&c);
+    return diag.errors().size() == errorsBefore;
   }
 
   void applyOverrides(SceneObject& instance, const ojson& overrides, const Ctx& ctx,
                       const std::string& display) {
     if (!overrides.is_object()) {
-      fail(ctx.file, display, "overrides: " + expected("object of object paths", overrides));
+      fail(*ctx.file, display, "overrides: " + expected("object of object paths", overrides));
       return;
     }
     for (const auto& [path, byType] : overrides.items()) {
@@ -583,7 +610,7 @@ class Reading {
       const std::vector<SceneObject*> targets =
           atRoot ? std::vector<SceneObject*>{&instance} : walk(childrenOf(instance), path);
       if (targets.size() != 1) {
-        fail(ctx.file, display,
+        fail(*ctx.file, display,
              where + ": " +
                  (targets.empty() ? "the prefab has no object at this path"
                                   : "ambiguous: " + std::to_string(targets.size()) +
@@ -591,21 +618,21 @@ class Reading {
         continue;
       }
       if (!byType.is_object()) {
-        fail(ctx.file, display, where + ": " + expected("object of component types", byType));
+        fail(*ctx.file, display, where + ": " + expected("object of component types", byType));
         continue;
       }
       for (const auto& [typeName, fields] : byType.items()) {
         const TypeDescriptor* type = TypeRegistry::shared().find(typeName);
         Component* c = type ? targets.front()->getComponent(*type) : nullptr;
         if (!c) {
-          fail(ctx.file, display,
+          fail(*ctx.file, display,
                where + ": " +
                    (type ? "that object has no " + typeName
                          : "unknown component type " + inQuotes(typeName)));
           continue;
         }
         if (!fields.is_object()) {
-          fail(ctx.file, display,
+          fail(*ctx.file, display,
                where + ": " + typeName + ": " + expected("object of fields", fields));
           continue;
         }
@@ -619,18 +646,26 @@ class Reading {
       const std::vector<ClickBinding>* bindings = nullptr;
       ArgKind value = ArgKind::None;
       const char* field = "";
-      if (auto* b = dynamic_cast<Button*>(m.component))
-        bindings = &b->onClick, field = ".onClick";
-      else if (auto* t = dynamic_cast<Toggle*>(m.component))
-        bindings = &t->onValueChanged, value = ArgKind::Bool, field = ".onValueChanged";
-      else if (auto* s = dynamic_cast<Slider*>(m.component))
-        bindings = &s->onValueChanged, value = ArgKind::Float, field = ".onValueChanged";
+      // By type, not by cast: a cast per component of the scene costs more than the check.
+      const TypeDescriptor& type = m.component->type();
+      if (&type == &Button::Type()) {
+        bindings = &static_cast<Button*>(m.component)->onClick;
+        field = ".onClick";
+      } else if (&type == &Toggle::Type()) {
+        bindings = &static_cast<Toggle*>(m.component)->onValueChanged;
+        value = ArgKind::Bool;
+        field = ".onValueChanged";
+      } else if (&type == &Slider::Type()) {
+        bindings = &static_cast<Slider*>(m.component)->onValueChanged;
+        value = ArgKind::Float;
+        field = ".onValueChanged";
+      }
       if (!bindings) continue;
       for (size_t i = 0; i < bindings->size(); ++i) {
         const std::string problem = checkBinding((*bindings)[i], value);
         if (problem.empty()) continue;
-        auto f = diag_.at(m.file);
-        auto o = diag_.at(m.display);
+        auto f = diag_.at(*m.file);
+        auto o = diag_.at(*m.display);
         auto t = diag_.at(m.component->type().name);
         auto n = diag_.at(field);
         auto x = diag_.at(indexLabel(i));
@@ -645,8 +680,9 @@ class Reading {
     for (const Made& m : made_) {
       const TypeDescriptor& type = m.component->type();
       if (!type.validate || misread_.count(m.component)) continue;
-      auto f = diag_.at(m.file);
-      auto o = diag_.at(m.display);
+      if (Diagnostics quiet; type.validate(*m.component, quiet), quiet.ok()) continue;
+      auto f = diag_.at(*m.file);
+      auto o = diag_.at(*m.display);
       auto t = diag_.at(type.name);
       type.validate(*m.component, diag_);
     }
@@ -657,6 +693,9 @@ class Reading {
   Diagnostics diag_;
   // Every file this reading used, so each is reported once and stays alive while it is read.
   std::map<std::string, std::shared_ptr<const ParsedFile>> docs_;
+  std::map<std::string, Found, std::less<>> opened_;
+  std::deque<std::string>
+      kept_;  // file and object names, one copy each  // content files looked at, by relative name
   std::vector<std::string> open_;  // files being read, outermost first: cycles show here
   std::vector<Work> work_;
   std::vector<Made> made_;
