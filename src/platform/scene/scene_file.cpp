@@ -766,11 +766,15 @@ void installContentReaders(Engine& engine, const fs::path& contentDir) {
 
 void installContentReaders(Engine& engine, std::shared_ptr<const ContentFiles> files) {
   // Shared by every load of this engine: a level change reads only what changed on disk.
-  auto content = std::make_shared<ParsedContent>(files);
+  installContentReaders(engine, std::make_shared<ParsedContent>(std::move(files)));
+}
+
+void installContentReaders(Engine& engine, std::shared_ptr<ParsedContent> content) {
   engine.setSceneFileReader([content](std::string_view name, Scene& into, Diagnostics& diag) {
     return readContentScene(*content, name, into, diag);
   });
-  engine.setSceneFileProbe([files](std::string_view name) { return sceneExists(*files, name); });
+  engine.setSceneFileProbe(
+      [content](std::string_view name) { return sceneExists(content->files(), name); });
   engine.setPrefabReader([content](std::string_view name, Scene& into, Diagnostics& diag) {
     return readPrefabFrom(*content, name, into, diag);
   });

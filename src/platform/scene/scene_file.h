@@ -12,6 +12,7 @@ namespace hs {
 class Engine;
 class Scene;
 class SceneObject;
+class ParsedContent;
 
 // Scene files, level files and prefab files: JSON with comments, read strictly
 // (docs/scene-format.md). Component types come from TypeRegistry::shared(), so register every type
@@ -25,6 +26,8 @@ class SceneObject;
 void installContentReaders(Engine& engine, const std::filesystem::path& contentDir);
 // The same, with content read from `files` (scenes/NAME.json, prefabs/NAME.json, levels/...).
 void installContentReaders(Engine& engine, std::shared_ptr<const ContentFiles> files);
+// The same, keeping parsed files in `content`, which engines made one after another may share.
+void installContentReaders(Engine& engine, std::shared_ptr<ParsedContent> content);
 
 // Reads one scene file (anywhere on disk, e.g. a test fixture) into a scene that is not live yet,
 // every file read afresh.
