@@ -32,10 +32,6 @@ namespace {
 // Key order matters: objects and components are made, and fields applied, in file order.
 using ojson = nlohmann::ordered_json;
 
-constexpr std::string_view kObjectKeys[] = {"name",     "tag",   "active",     "position",
-                                            "rotation", "scale", "components", "children"};
-constexpr std::string_view kInstanceKeys[] = {
-    "prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides", "children"};
 constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
 
 constexpr int kMaxObjectDepth = 64;
@@ -143,6 +139,39 @@ struct Ctx {
   const ParsedFile* source = nullptr;  // the file the entries are in
 };
 
+// The keys of an object or prefab instance entry, found in one pass: a scene has thousands of
+// entries, and looking each key up on its own walks the entry again every time.
+struct EntryKeys {
+  const ojson *prefab = nullptr, *name = nullptr, *tag = nullptr, *active = nullptr;
+  const ojson *position = nullptr, *rotation = nullptr, *scale = nullptr;
+  const ojson *components = nullptr, *children = nullptr, *overrides = nullptr;
+  std::vector<std::string> unknown;  // in file order
+
+  EntryKeys(const ojson& spec, bool instance) {
+    for (const auto& [key, value] : spec.items()) {
+      if (const ojson** slot = slotFor(key, instance))
+        *slot = &value;
+      else
+        unknown.push_back(key);
+    }
+  }
+
+ private:
+  const ojson** slotFor(std::string_view key, bool instance) {
+    if (key == "name") return &name;
+    if (key == "tag") return &tag;
+    if (key == "active") return &active;
+    if (key == "position") return &position;
+    if (key == "rotation") return &rotation;
+    if (key == "scale") return &scale;
+    if (key == "children") return &children;
+    if (instance && key == "prefab") return &prefab;
+    if (instance && key == "overrides") return &overrides;
+    if (!instance && key == "components") return &components;
+    return nullptr;
+  }
+};
+
 // One read of a scene or prefab: pass one makes every object and component in file order,
 // pass two applies fields and overrides (so references may point forward), then the widget
 // bindings are checked against what was made.
@@ -214,6 +243,12 @@ class Reading {
     auto f = diag_.at(file);
     auto o = diag_.at(display);
     diag_.error(message);
+  }
+
+  void reportUnknown(const EntryKeys& keys, std::string_view what, const Ctx& ctx,
+                     const std::string& display) {
+    for (const std::string& key : keys.unknown)
+      fail(*ctx.file, display, "unknown " + std::string(what) + " key " + inQuotes(key));
   }
 
   void checkKeys(const ojson& spec, std::span<const std::string_view> allowed,
@@ -348,24 +383,26 @@ class Reading {
   }
 
   // Name, tag, active flag and pose, shared by objects and prefab instances.
-  void applyCommon(const ojson& spec, SceneObject& o, const Ctx& ctx, const std::string& display) {
-    if (auto it = spec.find("tag"); it != spec.end()) {
-      if (it->is_string())
-        o.setTag(it->get<std::string>());
+  void applyCommon(const EntryKeys& keys, SceneObject& o, const Ctx& ctx,
+                   const std::string& display) {
+    if (const ojson* tag = keys.tag) {
+      if (tag->is_string())
+        o.setTag(tag->get_ref<const std::string&>());
       else
-        fail(*ctx.file, display, "tag: " + expected("string", *it));
+        fail(*ctx.file, display, "tag: " + expected("string", *tag));
     }
-    if (auto it = spec.find("active"); it != spec.end()) {
-      if (it->is_boolean())
-        o.setActive(it->get<bool>());
+    if (const ojson* active = keys.active) {
+      if (active->is_boolean())
+        o.setActive(active->get<bool>());
       else
-        fail(*ctx.file, display, "active: " + expected("bool", *it));
+        fail(*ctx.file, display, "active: " + expected("bool", *active));
     }
-    for (const char* key : {"position", "rotation", "scale"}) {
-      auto it = spec.find(key);
-      if (it == spec.end()) continue;
+    const std::pair<const char*, const ojson*> pose[] = {
+        {"position", keys.position}, {"rotation", keys.rotation}, {"scale", keys.scale}};
+    for (const auto& [key, written] : pose) {
+      if (!written) continue;
       glm::vec3 v{0.f};
-      const json& value = ctx.source->asFieldValue(*it);
+      const json& value = ctx.source->asFieldValue(*written);
       if (Diagnostics quiet; !Codec<glm::vec3>::read(value, v, noRefs(), quiet)) {
         // Read again where the errors name the file, the object and the key.
         auto f = diag_.at(*ctx.file);
@@ -385,20 +422,18 @@ class Reading {
 
   // The name an entry gives its object; objects without a usable one are still made, so that
   // the rest of the entry is checked too.
-  std::string nameOf(const ojson& spec, const Ctx& ctx, const std::string& parentDisplay,
-                     const std::string& fallback) {
-    auto it = spec.find("name");
-    if (it == spec.end()) {
-      if (fallback.empty())
-        fail(*ctx.file, joinPath(parentDisplay, "<unnamed>"), "object needs a name");
-      return fallback.empty() ? "<unnamed>" : fallback;
-    }
-    if (!it->is_string() || it->get<std::string>().empty()) {
-      fail(*ctx.file, joinPath(parentDisplay, "<unnamed>"),
-           "name: " + expected("a non-empty string", *it));
+  std::string nameOf(const EntryKeys& keys, const Ctx& ctx, const std::string& parentDisplay) {
+    const ojson* written = keys.name;
+    if (!written) {
+      fail(*ctx.file, joinPath(parentDisplay, "<unnamed>"), "object needs a name");
       return "<unnamed>";
     }
-    std::string name = it->get<std::string>();
+    if (!written->is_string() || written->get_ref<const std::string&>().empty()) {
+      fail(*ctx.file, joinPath(parentDisplay, "<unnamed>"),
+           "name: " + expected("a non-empty string", *written));
+      return "<unnamed>";
+    }
+    std::string name = written->get<std::string>();
     if (name.find('/') != std::string::npos)
       fail(*ctx.file, joinPath(parentDisplay, name), "name: an object name cannot hold '/'");
     return name;
@@ -406,19 +441,20 @@ class Reading {
 
   SceneObject* buildObject(const ojson& spec, Ctx ctx, SceneObject* parent,
                            const std::string& parentDisplay, bool prefabRoot) {
-    const std::string name = nameOf(spec, ctx, parentDisplay, "");
+    const EntryKeys keys(spec, false);
+    const std::string name = nameOf(keys, ctx, parentDisplay);
     SceneObject& o = into_.createObject(name, parent);
     const std::string& display = keep(joinPath(parentDisplay, name));
     if (prefabRoot) ctx.refBase = &o;
-    checkKeys(spec, kObjectKeys, "object", ctx, display);
-    applyCommon(spec, o, ctx, display);
-    if (auto it = spec.find("components"); it != spec.end()) {
-      if (!it->is_array())
-        fail(*ctx.file, display, "components: " + expected("array", *it));
+    reportUnknown(keys, "object", ctx, display);
+    applyCommon(keys, o, ctx, display);
+    if (const ojson* components = keys.components) {
+      if (!components->is_array())
+        fail(*ctx.file, display, "components: " + expected("array", *components));
       else
-        for (const ojson& entry : *it) addComponent(entry, o, ctx, display);
+        for (const ojson& entry : *components) addComponent(entry, o, ctx, display);
     }
-    if (auto it = spec.find("children"); it != spec.end()) buildList(*it, ctx, &o, display);
+    if (keys.children) buildList(*keys.children, ctx, &o, display);
     return &o;
   }
 
@@ -536,27 +572,28 @@ class Reading {
 
   void buildInstance(const ojson& spec, const Ctx& ctx, SceneObject* parent,
                      const std::string& parentDisplay) {
-    const ojson& prefab = spec.at("prefab");
-    auto nameIt = spec.find("name");
+    const EntryKeys keys(spec, true);
+    const ojson& prefab = *keys.prefab;
+    const ojson* nameIt = keys.name;
     const bool named =
-        nameIt != spec.end() && nameIt->is_string() && !nameIt->get<std::string>().empty();
+        nameIt && nameIt->is_string() && !nameIt->get_ref<const std::string&>().empty();
     std::string display = joinPath(parentDisplay, named                ? nameIt->get<std::string>()
                                                   : prefab.is_string() ? prefab.get<std::string>()
                                                                        : "<prefab>");
-    checkKeys(spec, kInstanceKeys, "prefab instance", ctx, display);
+    reportUnknown(keys, "prefab instance", ctx, display);
     if (!prefab.is_string()) {
       fail(*ctx.file, display, "prefab: " + expected("prefab name", prefab));
       return;
     }
     SceneObject* root = expandPrefab(prefab.get<std::string>(), parent, ctx, display);
     if (!root) return;
-    if (nameIt != spec.end()) root->setName(nameOf(spec, ctx, parentDisplay, ""));
+    if (nameIt) root->setName(nameOf(keys, ctx, parentDisplay));
     display = joinPath(parentDisplay, root->name());
-    applyCommon(spec, *root, ctx, display);
-    if (auto it = spec.find("children"); it != spec.end()) buildList(*it, ctx, root, display);
+    applyCommon(keys, *root, ctx, display);
+    if (keys.children) buildList(*keys.children, ctx, root, display);
     // Queued once the prefab's whole tree is, so overrides land after the prefab's own fields.
-    if (auto it = spec.find("overrides"); it != spec.end())
-      work_.push_back(Work{ctx, &keep(display), nullptr, nullptr, root, &*it});
+    if (keys.overrides)
+      work_.push_back(Work{ctx, &keep(display), nullptr, nullptr, root, keys.overrides});
   }
 
   // Most fields read cleanly: they are read without the places that errors would name, and only
