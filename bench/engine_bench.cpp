@@ -1,6 +1,7 @@
 // The engine's standard workloads, headless, one fixed step per 1/60 s frame, as fast as the
 // CPU allows. Prints one summary line per workload: min / median / max of three runs.
 
+#include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -86,13 +87,42 @@ class Measured {
   uint64_t allocations_ = 0;
 };
 
-void idle(benchmark::State& state) {
+// An empty collision world built as the engine's own is. The engine's world skips its step while
+// it holds nothing, so the step the workload counts is taken here, in the physics phase.
+struct EmptyWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  int steps = 0;
+  void step(float seconds) {
+    world.stepSimulation(seconds, 0, seconds);
+    ++steps;
+  }
+};
+
+// The frame of an empty scene with the game's services installed; `worldStep` adds the empty
+// world's step.
+void idleFrame(benchmark::State& state, bool worldStep) {
   Engine engine;
-  installPlatformServices(engine);  // the empty physics world's step is part of the idle frame
+  installPlatformServices(engine);
+  EmptyWorld empty;
+  if (worldStep)
+    engine.addSystem(FramePhase::Physics,
+                     [&] { empty.step(Engine::current().time().fixedDeltaTime()); });
   if (!loadScene(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
   Measured m(engine);
+  const int before = empty.steps;
   m.run(state);
   m.report(state);
+  state.counters["worldSteps"] = empty.steps - before;
+}
+void idle(benchmark::State& state) {
+  idleFrame(state, true);
+}
+void idleEngineOnly(benchmark::State& state) {
+  idleFrame(state, false);
 }
 
 void dispatch(benchmark::State& state) {
@@ -171,6 +201,7 @@ int main(int argc, char** argv) {
   hs::Log::setEcho(false);
 
   addWorkload("idle", g_frames.measured, idle);
+  addWorkload("idle, engine only", g_frames.measured, idleEngineOnly);
   addWorkload("dispatch", g_frames.measured, dispatch);
   addWorkload("routines", g_frames.measured, routines);
 
@@ -189,11 +220,22 @@ int main(int argc, char** argv) {
   if (const auto& runs = reporter.runs("idle"); !runs.empty()) {
     const Spread t = timeSpread(runs);
     fmt::print(
-        "idle: mean per frame {} us ({}); sanity frames={} (expected {}), allocations={}{}; "
-        "includes one step of the empty physics world\n",
-        figures(t), note, counterIn(runs[0], "frames"), frames, counterIn(runs[0], "allocations"),
-        verdict(t.median, 1, "us"));
+        "idle: mean per frame {} us ({}), one step of an empty physics world included; sanity "
+        "frames={} (expected {}), world steps={} (expected {}), allocations={}{}\n",
+        figures(t), note, counterIn(runs[0], "frames"), frames, counterIn(runs[0], "worldSteps"),
+        frames, counterIn(runs[0], "allocations"), verdict(t.median, 1, "us"));
+    summaryRow("idle (with an empty world step)", t.median, "us", 1);
     check(runs, "frames", frames, 0);
+    check(runs, "worldSteps", frames, 0);
+  }
+  if (const auto& runs = reporter.runs("idle, engine only"); !runs.empty()) {
+    const Spread t = timeSpread(runs);
+    fmt::print(
+        "idle, engine only: mean per frame {} us ({}), the engine's physics world installed and "
+        "empty, which skips its step; allocations={}\n",
+        figures(t), note, counterIn(runs[0], "allocations"));
+    summaryRow("idle, engine only (empty world skipped)", t.median, "us");
+    check(runs, "worldSteps", 0, 0);
   }
   if (const auto& runs = reporter.runs("dispatch"); !runs.empty()) {
     const Spread t = timeSpread(runs);
@@ -202,6 +244,7 @@ int main(int argc, char** argv) {
         "allocations={}{}\n",
         figures(t), note, counterIn(runs[0], "acc0"), frames / 60,
         counterIn(runs[0], "allocations"), verdict(t.median, 100, "us"));
+    summaryRow("dispatch, 10,000 objects", t.median, "us", 100);
     check(runs, "acc0", frames / 60, 1e-3);
   }
   if (const auto& runs = reporter.runs("routines"); !runs.empty()) {
@@ -212,6 +255,7 @@ int main(int argc, char** argv) {
         "(expected {}), allocations={}{}\n",
         figures(t), note, counterIn(runs[0], "resumes"), expected, counterIn(runs[0], "waiting"),
         kRoutineObjects, counterIn(runs[0], "allocations"), verdict(t.median, 13, "us"));
+    summaryRow("routines, 1,000 waiting", t.median, "us", 13);
     check(runs, "resumes", expected, 0);
     check(runs, "waiting", kRoutineObjects, 0);
   }
@@ -223,8 +267,9 @@ int main(int argc, char** argv) {
   } else {
     fmt::print("allocations per routine start+finish: {} (budget at most 1: {})\n", perRoutine,
                perRoutine <= 1 ? "met" : "MISSED");
+    summaryRow("allocations per routine start and finish", std::to_string(perRoutine), "at most 1",
+               perRoutine <= 1 ? "met" : "MISSED");
   }
-  fmt::print("triggers: see hs_bench_triggers\n");
 
   benchmark::Shutdown();
   return ok ? 0 : 1;

@@ -130,6 +130,19 @@ std::string verdict(double median, double budget, std::string_view unit) {
   return fmt::format("; budget < {} {}: {}", budget, unit, median < budget ? "met" : "MISSED");
 }
 
+void summaryRow(std::string_view what, const std::string& figure, const std::string& budget,
+                std::string_view verdict) {
+  fmt::print("summary\t{}\t{}\t{}\t{}\n", what, figure, budget, verdict);
+}
+
+void summaryRow(std::string_view what, double value, std::string_view unit,
+                std::optional<double> budget) {
+  const std::string shown = fmt::format("{} {}", hs::bench::figure(value), unit);
+  if (!budget) return summaryRow(what, shown, "-", "-");
+  summaryRow(what, shown, fmt::format("< {} {}", *budget, unit),
+             value < *budget ? "met" : "MISSED");
+}
+
 bool sameInEveryRun(const std::vector<RunFigures>& runs, const std::string& counter,
                     double expected, double tolerance, std::string* mismatch) {
   for (size_t i = 0; i < runs.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,14 @@ std::string figures(const Spread& s);
 std::string runNote(const FrameCounts& frames);
 // "; budget < 100 us: met" (judged on the median run)
 std::string verdict(double median, double budget, std::string_view unit);
+
+// A row of the table scripts/bench gathers from every program: a line "summary<TAB>what<TAB>
+// figure<TAB>budget<TAB>verdict". Without a budget the row is there to compare runs by.
+void summaryRow(std::string_view what, const std::string& figure, const std::string& budget,
+                std::string_view verdict);
+// The median `value` in `unit` judged on "under `budget`" (no budget: not judged).
+void summaryRow(std::string_view what, double value, std::string_view unit,
+                std::optional<double> budget = std::nullopt);
 
 // True if `counter` has `expected` in every run (to `tolerance`); names the first run that differs.
 bool sameInEveryRun(const std::vector<RunFigures>& runs, const std::string& counter,

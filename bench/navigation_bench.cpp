@@ -190,9 +190,12 @@ int main(int argc, char** argv) {
   if (const auto& runs = reporter.runs("navmesh cold"); !runs.empty())
     fmt::print("navmesh build, cold: house in {} ms (min/median/max of {} runs); polygons={}\n",
                figures(timeSpread(runs, 1e-3)), kRuns, runs[0].counters.at("polygons"));
+  if (const auto& runs = reporter.runs("navmesh cold"); !runs.empty())
+    summaryRow("navmesh build of the house, cold", timeSpread(runs, 1e-3).median, "ms");
   if (const auto& runs = reporter.runs("navmesh warm"); !runs.empty()) {
     fmt::print("navmesh build, warm: house from the cache in {} ms (min/median/max of {} runs)\n",
                figures(timeSpread(runs, 1e-3)), kRuns);
+    summaryRow("navmesh of the house from the cache", timeSpread(runs, 1e-3).median, "ms");
     std::string mismatch;
     if (!sameInEveryRun(runs, "cacheLoads", 1, 0, &mismatch)) {
       fmt::print("  not read from the cache: {}\n", mismatch);
@@ -205,6 +208,7 @@ int main(int argc, char** argv) {
         "arrivals={}, warnings={}\n",
         kAgents, figures(timeSpread(runs)), runNote(g_frames), runs[0].counters.at("arrivals"),
         runs[0].counters.at("warnings"));
+    summaryRow("20 walking agents", timeSpread(runs).median, "us");
     std::string mismatch;
     if (!sameInEveryRun(runs, "arrivals", runs[0].counters.at("arrivals"), 0, &mismatch)) {
       fmt::print("  runs differ: {}\n", mismatch);

@@ -1,6 +1,5 @@
 // The triggers workload: 200 trigger boxes in a 20 x 10 grid and 20 kinematic capsules shuttling
-// along the rows at 10 m/s, headless, one fixed step per 1/60 s frame. Also the idle frame with
-// the physics world installed, to show what an empty world step costs.
+// along the rows at 10 m/s, headless, one fixed step per 1/60 s frame.
 
 #include <fmt/format.h>
 
@@ -90,15 +89,6 @@ void triggers(benchmark::State& state) {
   Log::drain();
 }
 
-void idleWithPhysics(benchmark::State& state) {
-  Engine engine;
-  PhysicsWorld::install(engine);
-  if (!loadScene(engine, [](Scene&) {})) return state.SkipWithError("scene did not load");
-  stepFrames(engine, g_frames.warmup);
-  timedFrames(state, engine);
-  Log::drain();
-}
-
 }  // namespace
 }  // namespace hs::bench
 
@@ -109,7 +99,6 @@ int main(int argc, char** argv) {
   hs::registerPlatformTypes();
 
   addWorkload("triggers", g_frames.measured, triggers);
-  addWorkload("idle with physics", g_frames.measured, idleWithPhysics);
   SummaryReporter reporter;
   bool ok = runWorkloads(argc, argv, reporter);
   const std::string note = runNote(g_frames);
@@ -121,6 +110,7 @@ int main(int argc, char** argv) {
         "triggers: mean per frame {} us ({}); sanity enters={} exits={} (expected about {}, "
         "as many exits){}\n",
         figures(t), note, enters, exits, expected, verdict(t.median, 15, "us"));
+    summaryRow("triggers, 200 boxes and 20 capsules", t.median, "us", 15);
     std::string mismatch;
     if (!sameInEveryRun(runs, "enters", enters, 0, &mismatch) ||
         !sameInEveryRun(runs, "exits", exits, 0, &mismatch)) {
@@ -132,11 +122,6 @@ int main(int argc, char** argv) {
                  expected);
       ok = false;
     }
-  }
-  if (const auto& runs = reporter.runs("idle with physics"); !runs.empty()) {
-    const Spread t = timeSpread(runs);
-    fmt::print("idle with an empty physics world: mean per frame {} us ({}){}\n", figures(t), note,
-               verdict(t.median, 1, "us"));
   }
   benchmark::Shutdown();
   return ok ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/navigation/navmesh.h"
 #include "platform/platform_types.h"
+#include "platform/scene/parsed_content.h"
 #include "platform/scene/scene_file.h"
 #include "platform/settings/settings_store.h"
 
@@ -55,14 +56,15 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache, int level) {
+LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache,
+                   const std::shared_ptr<ParsedContent>& content, int level) {
   LevelRun run;
   const auto wallStart = Clock::now();
   Engine engine;
   installPlatformServices(engine);
   engine.setSettings(SettingsStore::openInMemory());
   if (!navCache.empty()) NavMesh::of(engine)->setCacheDir(navCache);
-  installContentReaders(engine, options.contentDir);
+  installContentReaders(engine, content);
   engine.settings().setInt("Level", level);
 
   LevelBot bot(engine, options.patience);
@@ -114,13 +116,15 @@ std::string lineFor(int level, const LevelRun& run) {
 int runBot(const BotRunOptions& options, std::ostream& out) {
   // The game scene's navigation mesh is built once and read back for every later level.
   TemporaryFolder navCache;
+  // And content is parsed once: each level's engine loads the game scene as a level change does.
+  const auto content = std::make_shared<ParsedContent>(folderContentFiles(options.contentDir));
   int first = options.level.value_or(0);
   int last = first;
   bool anyStuck = false;
   double play = 0.0, wall = 0.0, playing = 0.0;
   int played = 0;
   for (int level = first; level <= last; ++level) {
-    const LevelRun run = playLevel(options, navCache.path(), level);
+    const LevelRun run = playLevel(options, navCache.path(), content, level);
     // Playing every level: the first game scene says how many there are.
     if (!options.level && level == first) last = std::max(first, run.levelCount - 1);
     out << lineFor(level, run) << '\n' << std::flush;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 namespace hs {
 
@@ -67,7 +68,9 @@ bool readFloats(const json& j, float* out, int count, std::string_view expected,
   if (ok)
     for (const json& item : j) ok = ok && item.is_number();
   if (!expectType(ok, j, expected, d)) return false;
-  std::vector<float> read(static_cast<size_t>(count));
+  // Vectors and colours have at most four: no allocation for each one read.
+  std::array<float, 4> read{};
+  if (count > static_cast<int>(read.size())) return expectType(false, j, expected, d);
   for (int i = 0; i < count; ++i) {
     const std::optional<float> fit = fittingFloat(j[static_cast<size_t>(i)]);
     if (!fit) {
@@ -76,7 +79,7 @@ bool readFloats(const json& j, float* out, int count, std::string_view expected,
     }
     read[static_cast<size_t>(i)] = *fit;
   }
-  std::copy(read.begin(), read.end(), out);
+  std::copy(read.begin(), read.begin() + count, out);
   return true;
 }
 

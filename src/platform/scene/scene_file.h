@@ -1,15 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "platform/core/diagnostics.h"
+#include "platform/scene/content_files.h"
 
 namespace hs {
 
 class Engine;
 class Scene;
 class SceneObject;
+class ParsedContent;
 
 // Scene files, level files and prefab files: JSON with comments, read strictly
 // (docs/scene-format.md). Component types come from TypeRegistry::shared(), so register every type
@@ -18,9 +21,16 @@ class SceneObject;
 
 // Installs on the engine the readers that build scenes from <contentDir>/scenes/NAME.json and
 // prefabs from <contentDir>/prefabs/NAME.json (Engine::setSceneFileReader / setPrefabReader).
+// Parsed files are kept for the engine's later loads and read again when their size or time of
+// change on disk differs.
 void installContentReaders(Engine& engine, const std::filesystem::path& contentDir);
+// The same, with content read from `files` (scenes/NAME.json, prefabs/NAME.json, levels/...).
+void installContentReaders(Engine& engine, std::shared_ptr<const ContentFiles> files);
+// The same, keeping parsed files in `content`, which engines made one after another may share.
+void installContentReaders(Engine& engine, std::shared_ptr<ParsedContent> content);
 
-// Reads one scene file (anywhere on disk, e.g. a test fixture) into a scene that is not live yet.
+// Reads one scene file (anywhere on disk, e.g. a test fixture) into a scene that is not live yet,
+// every file read afresh.
 // Strict: every problem goes to diag; returns diag.ok(). contentDir is where prefabs and includes
 // come from.
 bool readSceneFile(const std::filesystem::path& file, const std::filesystem::path& contentDir,

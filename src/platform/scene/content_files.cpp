@@ -1,0 +1,71 @@
+#include "platform/scene/content_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/scene/content_paths.h"
+
+namespace hs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view topFolderOf(std::string_view relative) {
+  return relative.substr(0, relative.find('/'));
+}
+
+class FolderContentFiles final : public ContentFiles {
+ public:
+  explicit FolderContentFiles(fs::path root) : root_(std::move(root)) {}
+
+  std::string display(std::string_view relative) const override {
+    return pathOf(relative).generic_string();
+  }
+
+  std::optional<ContentStamp> stamp(std::string_view relative) const override {
+    struct stat info {};
+    if (::stat(pathOf(relative).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return ContentStamp{
+        static_cast<uintmax_t>(info.st_size),
+        static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+        static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  }
+
+  std::string leavesItsFolder(std::string_view relative) const override {
+    return resolvesOutside(pathOf(topFolderOf(relative)), pathOf(relative));
+  }
+
+  bool read(std::string_view relative, std::string& bytes, std::string& problem) const override {
+    return readContentText(pathOf(relative), bytes, problem);
+  }
+
+  std::vector<std::string> list(std::string_view folder, std::string_view suffix) const override {
+    std::vector<std::string> names;
+    const fs::path base = pathOf(folder);
+    std::error_code ec;
+    if (!fs::is_directory(base, ec)) return names;
+    for (auto it = fs::recursive_directory_iterator(base, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::string name = it->path().lexically_relative(root_).generic_string();
+      if (name.ends_with(suffix)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path pathOf(std::string_view relative) const { return root_ / relative; }
+
+  fs::path root_;
+};
+
+}  // namespace
+
+std::shared_ptr<ContentFiles> folderContentFiles(const fs::path& root) {
+  return std::make_shared<FolderContentFiles>(root);
+}
+
+}  // namespace hs
