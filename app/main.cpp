@@ -5,6 +5,8 @@
 #include <unistd.h>
 #ifdef __ANDROID__
 #include <SDL2/SDL.h>
+
+#include "render/rwops_content.h"
 #endif
 #include <CLI/CLI.hpp>
 
@@ -276,7 +278,12 @@ int run(const Options& options) {
   installPlatformServices(engine);
   if (!setUpStandIns(engine, options, host->interactive())) return 1;
   engine.setSettings(openDataDir(engine, options));
+#ifdef __ANDROID__
+  // On a phone the content is the package's assets, read through SDL.
+  installContentReaders(engine, render::packagedContentFiles(""));
+#else
   installContentReaders(engine, contentDir);
+#endif
   if (options.level) engine.settings().setInt("Level", *options.level);
   host->attach(engine);
 

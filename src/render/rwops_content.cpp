@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/scene/content_files.h"
 #include "platform/scene/content_paths.h"
 
 namespace hs::render {
@@ -85,6 +86,44 @@ std::vector<std::string> RWopsContent::list(std::string_view folder,
     if (line.starts_with(prefix) && line.ends_with(suffix)) found.push_back(line);
   }
   return found;
+}
+
+}  // namespace hs::render
+
+namespace hs::render {
+namespace {
+
+class PackagedContentFiles final : public ContentFiles {
+ public:
+  explicit PackagedContentFiles(std::string root) : root_(root), content_(std::move(root)) {}
+
+  std::string display(std::string_view relative) const override {
+    return (root_.empty() ? std::string("assets/") : root_) + std::string(relative);
+  }
+  std::optional<ContentStamp> stamp(std::string_view relative) const override {
+    const std::optional<uintmax_t> size = content_.size(relative);
+    if (!size) return std::nullopt;
+    return ContentStamp{.size = *size};
+  }
+  std::string leavesItsFolder(std::string_view relative) const override {
+    return relativeNameProblem(relative);
+  }
+  bool read(std::string_view relative, std::string& bytes, std::string& problem) const override {
+    return content_.read(relative, bytes, problem);
+  }
+  std::vector<std::string> list(std::string_view folder, std::string_view suffix) const override {
+    return content_.list(folder, suffix);
+  }
+
+ private:
+  std::string root_;
+  RWopsContent content_;
+};
+
+}  // namespace
+
+std::shared_ptr<ContentFiles> packagedContentFiles(std::string root) {
+  return std::make_shared<PackagedContentFiles>(std::move(root));
 }
 
 }  // namespace hs::render

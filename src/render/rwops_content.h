@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,18 @@ class RWopsContent {
 
 // Why `relative` is not a content-relative file name, or empty.
 std::string relativeNameProblem(std::string_view relative);
+
+}  // namespace hs::render
+
+namespace hs {
+class ContentFiles;
+}
+
+namespace hs::render {
+
+// The game's content as the scene reader sees it, read through SDL_RWops: what a phone
+// installs in place of the content folder. Packaged files never change, so a file's size is
+// its stamp, and package assets hold no links to leave the content by.
+std::shared_ptr<ContentFiles> packagedContentFiles(std::string root);
 
 }  // namespace hs::render

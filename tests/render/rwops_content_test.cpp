@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/scene/content_files.h"
 #include "render/rwops_content.h"
 
 namespace hs::render {
@@ -54,6 +55,22 @@ TEST(RWopsContentTest, ListsWhatTheIndexNames) {
             (std::vector<std::string>{"prefabs/door.json", "prefabs/house/wall.json"}));
   EXPECT_TRUE(RWopsContent(dir.string() + "/none/").list("prefabs", ".json").empty());
   fs::remove_all(dir);
+}
+
+// What the scene reader is given on a phone: the same files, a size for a stamp, and no way out.
+TEST(RWopsContentTest, StandsInForTheContentFolder) {
+  const auto files = packagedContentFiles(std::string(HEARTHSIDE_CONTENT_DIR) + "/");
+  const fs::path scene = fs::path(HEARTHSIDE_CONTENT_DIR) / "scenes" / "MainScene.json";
+  std::string bytes, problem;
+  ASSERT_TRUE(files->read("scenes/MainScene.json", bytes, problem)) << problem;
+  EXPECT_EQ(bytes, fileText(scene));
+  ASSERT_TRUE(files->stamp("scenes/MainScene.json"));
+  EXPECT_EQ(files->stamp("scenes/MainScene.json")->size, fs::file_size(scene));
+  EXPECT_FALSE(files->stamp("scenes/missing.json"));
+  EXPECT_TRUE(files->leavesItsFolder("prefabs/Mom.json").empty());
+  EXPECT_FALSE(files->leavesItsFolder("prefabs/../../CMakeLists.txt").empty());
+  EXPECT_EQ(packagedContentFiles("")->display("scenes/MainScene.json"),
+            "assets/scenes/MainScene.json");
 }
 
 }  // namespace
