@@ -505,20 +505,25 @@ json Driver::cmdPrefs(const json& r) {
     throw Refusal{"\"type\" must be int, float or string, not " + inQuotes(type)};
   if (op == "set") {
     const json& v = need(r, "value");
+    bool saved = false;
     if (type == "int") {
       if (!v.is_number_integer()) mistyped("value", "an int", v);
       if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
                                  : v.get<int64_t>() < std::numeric_limits<int>::min() ||
                                        v.get<int64_t>() > std::numeric_limits<int>::max())
         throw Refusal{"\"value\" does not fit an int"};
-      store.setInt(key, v.get<int>());
+      saved = store.setInt(key, v.get<int>());
     } else if (type == "float") {
       if (!v.is_number()) mistyped("value", "a number", v);
-      store.setFloat(key, v.get<float>());
+      saved = store.setFloat(key, v.get<float>());
     } else {
       if (!v.is_string()) mistyped("value", "a string", v);
-      store.setString(key, v.get<std::string>());
+      saved = store.setString(key, v.get<std::string>());
     }
+    // The game goes on with the value, but a client must not take it as kept.
+    if (!saved)
+      throw Refusal{inQuotes(key) +
+                    " holds the value for this session only: " + store.lastProblem()};
   }
   if (type == "int") return {{"value", store.getInt(key)}};
   if (type == "float") return {{"value", store.getFloat(key)}};
