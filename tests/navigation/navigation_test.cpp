@@ -470,6 +470,8 @@ TEST_F(NavCacheTest, TileDataThatDisagreesWithItselfIsRebuilt) {
       {"a neighbour past the polygons",
        [&](Data& d) { put(d, polys + offsetof(dtPoly, neis), uint16_t(header.polyCount + 5)); }},
       {"a detail triangle past its corners", [&](Data& d) { d[detailTris] = 200; }},
+      {"a polygon without detail triangles",
+       [&](Data& d) { d[details + offsetof(dtPolyDetail, triCount)] = 0; }},
       {"a search tree leaf past the polygons",
        [&](Data& d) { put(d, bvNodes + offsetof(dtBVNode, i), header.polyCount + 3); }},
       {"an escape past the search tree",

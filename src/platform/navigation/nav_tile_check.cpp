@@ -100,6 +100,8 @@ std::string detailProblem(const dtMeshHeader& h, const std::vector<dtPoly>& poly
     if (uint64_t{d.vertBase} + d.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
         uint64_t{d.triBase} + d.triCount > static_cast<uint64_t>(h.detailTriCount))
       return fmt::format("detail mesh {} reaches past its arrays", p);
+    // Detour's nearest-point search takes a triangle of every polygon for granted.
+    if (d.triCount == 0) return fmt::format("detail mesh {} has no triangles", p);
     // A triangle corner is a polygon vertex, or past those one of the detail mesh's own.
     const unsigned corners = polys[p].vertCount + d.vertCount;
     for (unsigned t = 0; t < d.triCount; ++t)
