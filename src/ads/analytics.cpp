@@ -24,9 +24,36 @@ AnalyticsFile& analyticsFile() {
 void Analytics::Reflect(Reflector<Analytics>&) {}
 HS_DEFINE_COMPONENT(Analytics)
 
+namespace {
+
+const char* nameOf(Analytics::DependencyStatus status) {
+  switch (status) {
+    case Analytics::DependencyStatus::Available:
+      return "Available";
+    case Analytics::DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case Analytics::DependencyStatus::UnavailableMissing:
+      return "UnavailableMissing";
+  }
+  return "Unknown";
+}
+
+}  // namespace
+
 void Analytics::OnStarted() {
-  // The local stand-in has no dependencies to check.
+  // As the real service does, the stand-in answers its dependency check off the frame loop.
+  dependencyCheck_ = std::jthread([] { DependenciesChecked(standInStatus.load()); });
+}
+
+Analytics::~Analytics() = default;
+
+void Analytics::DependenciesChecked(DependencyStatus status) {
+  if (status != DependencyStatus::Available) {
+    Log::error(std::string("analytics: could not resolve all dependencies: ") + nameOf(status));
+    return;
+  }
   isAnalyticsReady = true;
+  Log::info("analytics: dependencies available, ready");
 }
 
 void Analytics::LogEvent(const std::string& name) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/core/reflect.h"
 
@@ -12,7 +14,12 @@ namespace hs {
 class Analytics final : public Component {
   HS_COMPONENT(Analytics)
  public:
-  static inline bool isAnalyticsReady = false;
+  // Set by the dependency check, which completes on a worker thread.
+  static inline std::atomic<bool> isAnalyticsReady = false;
+
+  // What the stand-in's dependency check answers; tests choose an unavailable state.
+  enum class DependencyStatus { Available, UnavailableDisabled, UnavailableMissing };
+  static inline std::atomic<DependencyStatus> standInStatus = DependencyStatus::Available;
 
   // The standard event names; the level events append the level index ("level_start0").
   static constexpr const char* kLevelStart = "level_start";
@@ -23,6 +30,12 @@ class Analytics final : public Component {
   static void LevelUp(int levelIndex) { LogEvent(kLevelUp + std::to_string(levelIndex)); }
 
   void OnStarted() override;
+  // Waits for a check still running, so it never outlives the game that asked for it.
+  ~Analytics() override;
+
+ private:
+  static void DependenciesChecked(DependencyStatus status);
+  std::jthread dependencyCheck_;
 };
 
 // Where analytics events are kept: one JSON object per line. Nothing is written until the app
