@@ -18,8 +18,14 @@
 
 #include "ads/analytics.h"
 #include "autopilot.h"
+#include "bot/bot_run.h"
 #include "game/game_types.h"
+#include "game/saved_ints.h"
 #include "host.h"
+#include "platform/ads/ad_network.h"
+#include "platform/ads/ad_outcome_settings.h"
+#include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/automation/driver.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/navmesh.h"
@@ -48,6 +54,10 @@ struct Options {
   bool stats = false;
   bool autopilot = true;
   bool fullscreen = false;
+  bool bot = false;
+  bool allLevels = false;
+  bool dev = false;
+  std::string ads;
 };
 
 std::string envOr(const char* name, std::string fallback) {
@@ -67,6 +77,21 @@ fs::path defaultDataDir() {
   if (home.empty()) return {};
   return fs::path(home) / ".local" / "share" / "hearthside";
 }
+
+// The longest run one command line asks for: a day of game time.
+constexpr double kMaxRunSeconds = 24 * 60 * 60;
+constexpr long long kMaxRunFrames = 24 * 60 * 60 * 60;
+
+// Finite, and 0 to kMaxRunSeconds: NaN passes a plain range check.
+const CLI::Validator kRunSeconds(
+    [](const std::string& text) -> std::string {
+      double value = 0;
+      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
+          value > kMaxRunSeconds)
+        return fmt::format("must be 0 to {:g} seconds", kMaxRunSeconds);
+      return {};
+    },
+    "SECONDS");
 
 class HeadlessHost final : public Host {
  public:
@@ -177,10 +202,37 @@ int runDriver(Engine& engine, Host& host, const fs::path& contentDir) {
   return 0;
 }
 
+// The local ad networks: a person at a window gets ads that fill and closes each card; a run
+// nobody watches gets no fill unless asked, so the game's flow is never held up by a card.
+bool setUpStandIns(Engine& engine, const Options& options, bool interactive) {
+  Application::of(engine).setDevelopmentKeys(Application::of(engine).developmentKeys() ||
+                                             options.dev);
+  AdNetwork& network = AdNetwork::of(engine);
+  network.closesByItself = !interactive;
+  std::string spec = interactive ? "fill" : "nofill";
+  for (const std::string& more : {envOr("HEARTHSIDE_ADS", ""), options.ads})
+    if (!more.empty()) spec += "," + more;
+  AdOutcomes outcomes;
+  if (const std::string error = AdOutcomes::parse(spec, outcomes); !error.empty()) {
+    std::cerr << "hearthside: --ads: " << error << '\n';
+    return false;
+  }
+  network.outcomes = outcomes;
+  Application::of(engine).setInternetReachable(outcomes.online);
+  AdOutcomeSettings::install(engine).outcomes = spec;
+  return true;
+}
+
 int run(const Options& options) {
   const fs::path contentDir =
       options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
   if (options.validate) return validate(contentDir);
+  if (options.bot) {
+    registerPlatformTypes();
+    registerGameTypes();
+    Log::setEcho(false);
+    return runBot({contentDir, options.allLevels ? std::nullopt : options.level, {}}, std::cout);
+  }
 
   if (!fs::is_directory(contentDir)) {
     std::cerr << "hearthside: no content folder at " << contentDir.string() << '\n';
@@ -203,7 +255,13 @@ int run(const Options& options) {
         std::cerr << '[' << toString(line.level) << "] " << line.text << '\n';
     });
   }
+  if (const std::string problem = BuildSettings::load(contentDir / "build_settings.json");
+      !problem.empty()) {
+    std::cerr << "hearthside: build settings: " << problem << '\n';
+    return 1;
+  }
   installPlatformServices(engine);
+  if (!setUpStandIns(engine, options, host->interactive())) return 1;
   engine.setSettings(openDataDir(engine, options));
   installContentReaders(engine, contentDir);
   if (options.level) engine.settings().setInt("Level", *options.level);
@@ -240,6 +298,11 @@ int main(int argc, char** argv) {
   cli.add_flag("!--no-autopilot", options.autopilot,
                "In a headless run, leave the level alone (by default an autopilot closes the "
                "instructions, walks a little and skips to the next level)");
+  cli.add_flag("--dev", options.dev,
+               "Development keys: T lets time run, x opens the level selector, z skips a level");
+  cli.add_option("--ads", options.ads,
+                 "Local ad outcomes, e.g. fill, nofill, closed, offline, rewarded=nofill, "
+                 "delay=0.5 (see docs/ads.md)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (F11 toggles)");
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of the saved settings (default $XDG_DATA_HOME/hearthside or "
@@ -249,18 +312,27 @@ int main(int argc, char** argv) {
                  "content folder)");
   cli.add_option("--scene", options.scene,
                  "First scene (default Splash if the content has it, else MainScene)");
-  cli.add_option("--level", options.level, "Saves this level as the current one before starting")
-      ->check(CLI::NonNegativeNumber);
+  auto* level = cli.add_option("--level", options.level,
+                               "Saves this level as the current one before starting (with --bot: "
+                               "the one level to play)")
+                    ->check(CLI::Range(0, kMaxLevelIndex));
   auto* seconds =
       cli.add_option("--seconds", options.seconds, "Length of a headless run (default 40)")
-          ->check(CLI::NonNegativeNumber);
+          ->check(kRunSeconds);
   cli.add_option("--frames", options.frames, "Length of a headless run in frames")
-      ->check(CLI::NonNegativeNumber)
+      ->check(CLI::Range(0LL, kMaxRunFrames))
       ->excludes(seconds);
   cli.add_flag("--drive", options.drive,
                "Take JSON-line commands on standard input (docs/automation.md)");
   cli.add_flag("--validate", options.validate,
                "Check every content file, print each error, exit 1 if there are any");
+  auto* bot = cli.add_flag("--bot", options.bot,
+                           "Play levels headless with the level bot, each from a fresh saved "
+                           "state; one line per level, exit 1 if any got stuck "
+                           "(docs/automation.md)");
+  cli.add_flag("--all", options.allLevels, "With --bot: every level (the default)")
+      ->needs(bot)
+      ->excludes(level);
   cli.add_option("--screenshot", options.screenshot,
                  "At the end of a run (--frames or --seconds), save the window's picture as PNG");
   cli.add_flag("--stats", options.stats,

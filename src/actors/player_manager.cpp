@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/game_manager.h"
+#include "game/saved_ints.h"
 #include "platform/core/engine.h"
 #include "platform/minimap/minimap.h"
 #include "platform/settings/settings_store.h"
@@ -39,7 +40,9 @@ void PlayerManager::DressChange() {
   const int level = GameManager::Instance->levelID;
   int dress = 0;
   if (mom && level >= 2 && level <= 5) {
-    dress = Engine::current().settings().getInt("Dress");
+    // A saved choice the character has no texture for reads as the nearest one it has.
+    dress = readSavedInt(Engine::current().settings(), "Dress", 0, 0,
+                         static_cast<int>(playerTexture.size()) - 1);
   } else {
     if (level < 0 || static_cast<size_t>(level) >= texture_Num.size())
       throw std::runtime_error(fmt::format("texture_Num has no entry for level index {} ({} given)",

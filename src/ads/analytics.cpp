@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/analytics/analytics_sdk.h"
 #include "platform/core/engine.h"
 
 namespace hs {
@@ -24,36 +25,24 @@ AnalyticsFile& analyticsFile() {
 void Analytics::Reflect(Reflector<Analytics>&) {}
 HS_DEFINE_COMPONENT(Analytics)
 
-namespace {
-
-const char* nameOf(Analytics::DependencyStatus status) {
-  switch (status) {
-    case Analytics::DependencyStatus::Available:
-      return "Available";
-    case Analytics::DependencyStatus::UnavailableDisabled:
-      return "UnavailableDisabled";
-    case Analytics::DependencyStatus::UnavailableMissing:
-      return "UnavailableMissing";
-  }
-  return "Unknown";
-}
-
-}  // namespace
-
 void Analytics::OnStarted() {
-  // As the real service does, the stand-in answers its dependency check off the frame loop.
-  dependencyCheck_ = std::jthread([] { DependenciesChecked(standInStatus.load()); });
+  checkedStatus_ = -1;
+  // The completion may come on a worker thread: it writes two atomics and nothing else.
+  AnalyticsSdk::shared().CheckAndFixDependenciesAsync([](DependencyStatus status) {
+    checkedStatus_.store(static_cast<int>(status));
+    if (status == DependencyStatus::Available) isAnalyticsReady.store(true);
+  });
 }
 
-Analytics::~Analytics() = default;
+void Analytics::Update() {
+  const int status = checkedStatus_.exchange(-1);
+  if (status < 0 || status == static_cast<int>(DependencyStatus::Available)) return;
+  Log::error(std::string("Could not resolve all analytics dependencies: ") +
+             std::string(toString(static_cast<DependencyStatus>(status))));
+}
 
-void Analytics::DependenciesChecked(DependencyStatus status) {
-  if (status != DependencyStatus::Available) {
-    Log::error(std::string("analytics: could not resolve all dependencies: ") + nameOf(status));
-    return;
-  }
-  isAnalyticsReady = true;
-  Log::info("analytics: dependencies available, ready");
+void Analytics::OnDestroyed() {
+  AnalyticsSdk::shared().join();
 }
 
 void Analytics::LogEvent(const std::string& name) {

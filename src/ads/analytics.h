@@ -3,23 +3,18 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/core/reflect.h"
 
 namespace hs {
 
-// Starts the analytics service when its scene starts and logs the game's events. This stand-in
-// writes events to the log and, when a data directory is set, to <data dir>/analytics.jsonl.
+// Starts the analytics service when its scene starts and logs the game's events: to the log
+// and, when a data directory is set, to <data dir>/analytics.jsonl, one JSON object a line.
 class Analytics final : public Component {
   HS_COMPONENT(Analytics)
  public:
-  // Set by the dependency check, which completes on a worker thread.
+  // Set by the analytics service's dependency check, which may finish on a worker thread.
   static inline std::atomic<bool> isAnalyticsReady = false;
-
-  // What the stand-in's dependency check answers; tests choose an unavailable state.
-  enum class DependencyStatus { Available, UnavailableDisabled, UnavailableMissing };
-  static inline std::atomic<DependencyStatus> standInStatus = DependencyStatus::Available;
 
   // The standard event names; the level events append the level index ("level_start0").
   static constexpr const char* kLevelStart = "level_start";
@@ -30,12 +25,12 @@ class Analytics final : public Component {
   static void LevelUp(int levelIndex) { LogEvent(kLevelUp + std::to_string(levelIndex)); }
 
   void OnStarted() override;
-  // Waits for a check still running, so it never outlives the game that asked for it.
-  ~Analytics() override;
+  void Update() override;
+  void OnDestroyed() override;
 
  private:
-  static void DependenciesChecked(DependencyStatus status);
-  std::jthread dependencyCheck_;
+  // The check's answer, written by the worker; the frame loop logs a failure once.
+  static inline std::atomic<int> checkedStatus_ = -1;
 };
 
 // Where analytics events are kept: one JSON object per line. Nothing is written until the app

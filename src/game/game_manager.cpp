@@ -17,6 +17,7 @@
 #include "game/sound_manager.h"
 #include "game/win_camera.h"
 #include "platform/app/application.h"
+#include "platform/app/build_settings.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/utf8.h"
@@ -159,7 +160,22 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
       .op("HomeSuccess", &GameManager::HomeSuccess)
       .op("Chatting", &GameManager::Chatting)
       .op("RateUs", &GameManager::RateUs)
-      .op("ComingSoonOk", &GameManager::ComingSoonOk);
+      .op("ComingSoonOk", &GameManager::ComingSoonOk)
+      .op("ShowVideoWatch", &GameManager::ShowVideoWatch)
+      .op("HideVideoWatch", &GameManager::HideVideoWatch)
+      .op("Hide", &GameManager::Hide)
+      .op("VideoWatch", &GameManager::VideoWatch)
+      .op("DoubleCoins", &GameManager::DoubleCoins)
+      .op("DoubleScoreReward", &GameManager::DoubleScoreReward)
+      .op("CarBuy", &GameManager::CarBuy)
+      .op("TigerBuy", &GameManager::TigerBuy)
+      .op("LandBuy", &GameManager::LandBuy)
+      .op("GroceryBuy", &GameManager::GroceryBuy)
+      .op("CarObtained", &GameManager::CarObtained)
+      .op("TigerObtained", &GameManager::TigerObtained)
+      .op("LandObtained", &GameManager::LandObtained)
+      .op("GroceryBought", &GameManager::GroceryBought)
+      .op("VideoWatchedButtonPressed", &GameManager::VideoWatchedButtonPressed);
 }
 HS_DEFINE_COMPONENT(GameManager)
 
@@ -585,7 +601,7 @@ void GameManager::saveProgressAndCoins() {
   if (!progress) throw std::runtime_error("no CLProgress beside the GameManager");
   progress->UpdateLevel("Level", levelID);
   ScoreManager& score = coins();
-  score.TotalCoins(score.coins + score.levelCoins);
+  score.TotalCoins(score.balanceAfter(score.levelCoins));
   Log::notable(fmt::format("next level chosen: {}", levelID + 1));
 }
 
@@ -611,7 +627,7 @@ void GameManager::Chatting() {
 
 void GameManager::RateUs() {
   Application::of(Engine::current())
-      .OpenURL(std::string("market://details?id=") + HEARTHSIDE_STORE_ID);
+      .OpenURL("market://details?id=" + BuildSettings::current().storeId);
 }
 
 bool GameManager::conversationOrPopupOpen() const {
@@ -624,15 +640,15 @@ bool GameManager::conversationOrPopupOpen() const {
 // ---- every frame, and the end of the scene -----------------------------------------------------
 
 void GameManager::LateUpdate() {
-  // Development keys.
   Input& input = Engine::current().input();
-  if (input.keyDown("x")) {
+  const bool devKeys = Application::of(Engine::current()).developmentKeys();
+  if (devKeys && input.keyDown("x")) {
     if (Engine::current().hasScene("LevelSelector"))
       Engine::current().loadScene("LevelSelector");
     else
       Log::warning("there is no scene 'LevelSelector' yet");
   }
-  if (input.keyDown("z")) NextLevel();
+  if (devKeys && input.keyDown("z")) NextLevel();
   const bool playing = joystick->activeSelf() || CarControlCanvas->isActiveAndEnabled();
   if (input.keyDown("escape")) escape(playing);
   showGoals(playing);

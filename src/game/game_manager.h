@@ -12,6 +12,7 @@
 namespace hs {
 
 class Minimap;
+class UserSelection;
 
 // The controller of the game scene: starts the saved level, places the player or the car,
 // switches the in-play interface and the controls for every other component, pauses, and runs
@@ -120,6 +121,31 @@ class GameManager final : public Component {
   // The coming-soon message's OK: on to the next level, or back to the panel it came from.
   void ComingSoonOk();
 
+  // Rewards and purchases: coins or a rewarded video.
+  void ShowVideoWatch();
+  void HideVideoWatch(bool joystick);
+  void Hide();
+  void VideoWatch();
+  void DoubleCoins();
+  void DoubleScoreReward();
+  void CarBuy(bool coins);
+  void TigerBuy(bool coins);
+  void LandBuy(bool coins);
+  void GroceryBuy();
+  void CarObtained();
+  void TigerObtained();
+  void LandObtained();
+  void GroceryBought();
+  void VideoWatched();
+  void VideoNotAvailable();
+  void DoubledCoins();
+  void DoubleLevelScore();
+  void CarBought_VideoWatch();
+  void TigerBought_VideoWatch();
+  void LandBought_VideoWatch();
+  // The result popup's button: runs what the last reward left for it, once, then closes.
+  void VideoWatchedButtonPressed();
+
   // A conversation or a popup is on screen: play waits for it.
   bool conversationOrPopupOpen() const;
 
@@ -143,6 +169,13 @@ class GameManager final : public Component {
   Minimap& minimap();
   void openAfterAdBreak(std::function<void()> onComplete);
 
+  UserSelection& selection();
+  void setJoystickCanvasOrder(int order);
+  void showResult(const Sprite& picture, const std::string& message);
+  void leaveForButton(void (GameManager::*action)());
+
+  // What the result popup's button does once, besides closing it; cleared when it closes.
+  void (GameManager::*videoWatchedAction_)() = nullptr;
   bool instructionTyping_ = false;
   Handle<SceneObject> comingSoonFrom_;
   bool comingSoonGoesOn_ = false;

@@ -13,6 +13,7 @@
 #include "ads/ad_load.h"
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
+#include "ads/check_connectivity.h"
 #include "frontend/loading_script.h"
 #include "frontend/rate_us.h"
 #include "game/fader.h"
@@ -25,6 +26,8 @@
 #include "game/level_scripting/scene_objects_on.h"
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
+#include "game/success_banner.h"
+#include "game/user_selection.h"
 #include "game/win_camera.h"
 #include "minigames/lets_do_make_up.h"
 #include "minigames/letsdo_exercise.h"
@@ -44,6 +47,9 @@ namespace hs {
 void registerGameTypes() {
   TypeRegistry& types = TypeRegistry::shared();
   types.add<GameManager>();
+  types.add<UserSelection>();
+  types.add<SuccessBanner>();
+  types.add<CheckConnectivity>();
   types.add<LevelManager>();
   types.add<ScoreManager>();
   types.add<CLProgress>();

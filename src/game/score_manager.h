@@ -27,9 +27,14 @@ class ScoreManager final : public Component {
   void TotalCoins(int value);
   int GiftCoins() const { return giftCoins; }
   void GiftCoins(int value);
+  // The balance after a change, kept between 0 and kMaxCoins however large the change.
+  int balanceAfter(int change) const;
 
   void ShowCoins();
   void HideCoins();
+
+  // Coin amounts in content are never negative and fit a balance.
+  void ValidateContent(Diagnostics& d) const;
 
   void OnCreated() override;
   void OnStarted() override;

@@ -55,7 +55,10 @@ void WinCamera::Update() {
   self.lookAt(pivot);
   const float dt = Engine::current().time().deltaTime();
   if (forwad) {
-    self.setPosition(self.position() + self.forward() * (0.25f * dt));
+    // The drift ends short of the target, so a player who reads the success panel for a while
+    // is never left looking out from inside the character's head.
+    if (glm::distance(self.position(), pivot) > kClosestForwardDrift)
+      self.setPosition(self.position() + self.forward() * (0.25f * dt));
   } else if (back) {
     self.setPosition(self.position() - self.forward() * (0.5f * dt));
   } else if (rotate) {

@@ -22,6 +22,7 @@ class WinCamera final : public Component {
   void Update() override;
 
  private:
+  static constexpr float kClosestForwardDrift = 1.5f;  // metres from the target
   bool reportedNoTarget_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/platform_types.h"
 
+#include "platform/ads/ad_outcome_settings.h"
+#include "platform/ads/consent.h"
 #include "platform/animation/animation_controller.h"
 #include "platform/animation/clip_player.h"
 #include "platform/audio/audio_source.h"
@@ -53,6 +55,8 @@ void registerPlatformTypes() {
   types.add<FigureRenderer>();
   types.add<SkyLight>();
   types.add<NavAgent>();
+  types.add<ConsentController>();
+  types.add<AdOutcomeSettings>();
 }
 
 void installPlatformServices(Engine& engine) {

@@ -148,6 +148,9 @@ FigureLook lookFor(std::string_view name, std::string_view outfit, bool feminine
   look.bottom = bottoms[(clothes / 6) % 4];
   look.skin = skins[(h / 24) % 4];
   look.hair = hairs[(h / 96) % 4];
+  // Grandparents are grey, whatever their name would otherwise draw.
+  if (nameHas(name, {"grandma", "granny", "grandpa", "grandad", "grandmother", "grandfather"}))
+    look.hair = rgb(0.86f, 0.86f, 0.88f);
   look.shoes = rgb(0.16f, 0.14f, 0.13f);
   look.feminine = feminine || feminineName(name) || feminineName(outfit);
   // Women wear their hair long; for a name that says neither, the name decides.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
@@ -277,8 +278,21 @@ void GameWindow::pumpEvents(Engine& engine) {
         pointer(engine, glm::vec2(event.motion.x, event.motion.y) * toPixels, input.pointer().down,
                 false);
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Application::of(engine).notifyForeground(false);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        Application::of(engine).notifyForeground(true);
+        break;
       case SDL_WINDOWEVENT:
+        // On a desktop, leaving the window or minimising it is going to the background.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED)
+          Application::of(engine).notifyForeground(true);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          Application::of(engine).notifyForeground(false);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          Application::of(engine).notifyForeground(false);
           // Keys let go while another window had the keyboard would stay held for ever.
           for (const std::string& name : impl_->heldKeys) input.setKey(name, false);
           impl_->heldKeys.clear();
@@ -291,6 +305,8 @@ void GameWindow::pumpEvents(Engine& engine) {
     }
   }
   if (TouchControls* controls = TouchControls::of(engine)) controls->screenSize = drawable;
+  if (Application::of(engine).keepScreenAwake() && SDL_IsScreenSaverEnabled())
+    SDL_DisableScreenSaver();
 }
 
 void GameWindow::draw(Engine& engine, bool animate) {

@@ -12,9 +12,14 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+
+#include "platform/core/json_text.h"
+#include "platform/core/numbers.h"
+#include "platform/scene/content_paths.h"
 
 namespace hs::render {
 
@@ -170,9 +175,9 @@ std::array<float, N> floatsOr(const json& object, const char* key, std::array<fl
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const json& v = (*value)[i];
-    if (!v.is_number() || !std::isfinite(v.get<double>()))
-      fail("{} {} must be an array of {} numbers", where, key, N);
-    out[i] = v.get<float>();
+    const std::optional<float> fit = fittingFloat(v);
+    if (!fit) fail("{} {} must be an array of {} numbers in float range", where, key, N);
+    out[i] = *fit;
   }
   return out;
 }
@@ -229,7 +234,11 @@ fs::path bufferPath(const fs::path& folder, const std::string& uri, const std::s
     if (part.empty() || part == ".") fail("{} uri \"{}\" is not a plain file name", where, name);
     start = end + 1;
   }
-  return folder / uri;
+  // The name is plain, but the file may still be a link that leads elsewhere.
+  const fs::path path = folder / uri;
+  if (!resolvesOutside(folder, path).empty())
+    fail("{} uri \"{}\" resolves outside the glTF file's folder", where, name);
+  return path;
 }
 
 std::vector<std::string> loadBuffers(const json& doc, const fs::path& folder,
@@ -545,12 +554,10 @@ MeshData readAll(const fs::path& file) {
   else
     container.json = std::move(bytes);
 
-  json doc;
-  try {
-    doc = json::parse(container.json);
-  } catch (const json::parse_error& e) {
-    fail("is not valid JSON: {}", e.what());
-  }
+  std::string problem;
+  std::optional<json> parsed = parseJsonText(container.json, problem);
+  if (!parsed) fail("is not valid JSON: {}", problem);
+  const json doc = std::move(*parsed);
   if (!doc.is_object()) fail("is not a JSON object");
   const json* asset = member(doc, "asset");
   const json* version = asset && asset->is_object() ? member(*asset, "version") : nullptr;

@@ -1,10 +1,13 @@
 #include "story/cut_scene.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "story/my_path.h"
 #include "story/skip_cutsceen.h"
 
@@ -77,9 +80,30 @@ void CutScene::Reflect(Reflector<CutScene>& r) {
       .op("EndOff", &CutScene::EndOff)
       .op("EnableLast", &CutScene::EnableLast)
       .op("DisableLast", &CutScene::DisableLast)
-      .op("DestroyObjects", &CutScene::DestroyObjects);
+      .op("DestroyObjects", &CutScene::DestroyObjects)
+      .check(&CutScene::ValidateContent);
 }
 HS_DEFINE_COMPONENT(CutScene)
+
+bool CutScene::countNamesAStop() const {
+  return count >= 0 && static_cast<size_t>(count) < pausePoint.size();
+}
+
+void CutScene::ValidateContent(Diagnostics& d) const {
+  if (!pausePoint.empty() && !countNamesAStop()) {
+    auto at = d.at(".count");
+    d.error(fmt::format("{} is not a stop of pausePoint (0 to {})", count, pausePoint.size() - 1));
+  }
+  const myPath* path = cutSceneCamera ? cutSceneCamera->object().getComponent<myPath>() : nullptr;
+  for (size_t i = 0; i < pausePoint.size(); ++i) {
+    const int point = pausePoint[i].pointNo;
+    if (point >= 0 && (!path || static_cast<size_t>(point) < path->points.size())) continue;
+    auto at = d.at(".pausePoint" + indexLabel(i) + ".pointNo");
+    d.error(path ? fmt::format("{} is not a waypoint of the camera's path (0 to {})", point,
+                               static_cast<int>(path->points.size()) - 1)
+                 : fmt::format("{} is not a waypoint index", point));
+  }
+}
 
 myPath* CutScene::follower() const {
   return cutSceneCamera->object().getComponent<myPath>();
@@ -111,7 +135,12 @@ void CutScene::OnStarted() {
   } else {
     cutsceneDialogueText->text = cutsceneStatement;
   }
-  if (pausePoint.empty()) {
+  if (!pausePoint.empty() && !countNamesAStop())
+    Log::error(
+        fmt::format("CutScene on '{}': count {} is not a stop of its {} pause points; the "
+                    "camera flies without stopping",
+                    object().path(), count, pausePoint.size()));
+  if (!countNamesAStop()) {
     startRoutine(NoPauseScene());
     return;
   }

@@ -74,11 +74,15 @@ class CutScene final : public Component {
   void DisableLast();
   void DestroyObjects();
 
+  // `count` names a stop, and each stop's `pointNo` a waypoint of the camera's path.
+  void ValidateContent(Diagnostics& d) const;
+
   void OnEnabled() override;
   void OnStarted() override;
   void Update() override;
 
  private:
+  bool countNamesAStop() const;
   Routine NoPauseScene();
   Routine Counter();
   Routine HideDialogue();

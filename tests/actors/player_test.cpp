@@ -242,7 +242,7 @@ TEST_F(PlayerManagerTest, DressFollowsTheShopOnlyForTheMotherOnLevelsTwoToFive) 
   }
 }
 
-TEST_F(PlayerManagerTest, DressOutsideTheTablesIsAContentError) {
+TEST_F(PlayerManagerTest, DressOutsideTheTablesIsAContentErrorAndASavedOneIsClamped) {
   errorsExpected = true;
   PlayerManager* pm = nullptr;
   loadScene([&](Scene& s) {
@@ -252,11 +252,13 @@ TEST_F(PlayerManagerTest, DressOutsideTheTablesIsAContentError) {
   stepFrames(1);
   EXPECT_EQ(pm->playerMaterial->mainTexture, "");
   EXPECT_TRUE(Log::contains("texture_Num has no entry for level index 9"));
+  // A saved dress is saved data, not content: one past the four textures reads as the last.
   GameManager::Instance->levelID = 3;
-  engine.settings().setInt("Dress", 4);  // one past the four textures
+  engine.settings().setInt("Dress", 4);
   pm->mom = &pm->object();
-  EXPECT_THROW(pm->DressChange(), std::runtime_error);
-  EXPECT_EQ(pm->playerMaterial->mainTexture, "");
+  pm->DressChange();
+  EXPECT_EQ(pm->playerMaterial->mainTexture, "green");
+  EXPECT_TRUE(Log::contains("saved \"Dress\" 4 is outside 0 to 3"));
 }
 
 TEST_F(PlayerManagerTest, CartCapsuleOnlyForTheMother) {

@@ -177,6 +177,24 @@ TEST_F(AppTest, HeadlessRunsPrintNotableMomentsAndFailOnBrokenScenes) {
   }
 }
 
+TEST_F(AppTest, RunLengthsAndLevelsOutOfRangeAreRefusedBeforeAnyFrame) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seconds", "nan"},      {"--seconds", "1e300"},      {"--seconds", "inf"},
+      {"--seconds", "-1"},       {"--frames", "99999999999"}, {"--level", "-1"},
+      {"--level", "4294967296"},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> full = {"--headless", "--content-dir", good, "--data-dir",
+                                     dataDir.string()};
+    full.insert(full.end(), args.begin(), args.end());
+    const Outcome run = runApp(full);
+    const std::string what = ::testing::PrintToString(args);
+    EXPECT_NE(run.code, 0) << what;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_THAT(run.err, HasSubstr(args.front())) << what;
+  }
+}
+
 TEST_F(AppTest, ValidateExitCodeSaysWhetherContentIsSound) {
   const Outcome ok = runApp({"--validate", "--content-dir", good});
   EXPECT_EQ(ok.code, 0) << ok.err;
@@ -192,6 +210,36 @@ TEST_F(AppTest, ValidateExitCodeSaysWhetherContentIsSound) {
   EXPECT_THAT(broken.err, HasSubstr("dangling reference 'Menu/Nowhere'"));
   EXPECT_THAT(broken.out, HasSubstr("errors in content"));
   EXPECT_EQ(lines(broken.out).size(), 1u);
+}
+
+TEST_F(AppTest, BotPrintsALinePerLevelAndLeavesTheSavedGameAlone) {
+  const std::vector<std::pair<std::string, std::string>> home = {
+      {"HOME", dataDir.string()}, {"XDG_DATA_HOME", dataDir.string()}};
+  // The garden evening can be played to its end today.
+  const Outcome played = runApp({"--bot", "--level", "5"}, "", home);
+  EXPECT_EQ(played.code, 0) << played.out << played.err;
+  const auto report = lines(played.out);
+  ASSERT_EQ(report.size(), 2u) << played.out;
+  EXPECT_THAT(report[0], ::testing::MatchesRegex("level 5: finished in [0-9]+ s of play "
+                                                 "\\([0-9]+ ms\\)"));
+  EXPECT_THAT(report[1],
+              ::testing::MatchesRegex("played 1 level, [0-9]+ s of play in "
+                                      "[0-9.]+ s: [0-9]+x real time \\([0-9]+x without loading "
+                                      "the scenes\\)"));
+  EXPECT_FALSE(fs::exists(dataDir)) << "the bot played from a saved state of its own";
+
+  // Content without a game scene: stuck, on one line, and the exit code says so.
+  const Outcome stuck = runApp({"--bot", "--content-dir", good}, "", home);
+  EXPECT_EQ(stuck.code, 1);
+  const auto stuckReport = lines(stuck.out);
+  ASSERT_EQ(stuckReport.size(), 2u) << stuck.out;
+  EXPECT_THAT(stuckReport[0], HasSubstr("level 0: stuck at loading MainScene: "));
+
+  // A level the game does not have is not played as its last level instead.
+  const Outcome missing = runApp({"--bot", "--level", "99"}, "", home);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_THAT(missing.out, HasSubstr("level 99: stuck at the start of the level: the game has "
+                                     "level zones 0 to "));
 }
 
 }  // namespace

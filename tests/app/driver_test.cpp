@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -275,6 +280,97 @@ TEST_F(DriverTest, BadRequestsAreAnsweredAndTheGameRunsOn) {
   EXPECT_EQ(engine.time().frameCount(), 0u);
   EXPECT_TRUE(matches(send({{"cmd", "step"}, {"frames", 2}}), {{"ok", true}, {"frame", 2}}));
   EXPECT_FALSE(driver.finished());
+}
+
+TEST_F(DriverTest, HostileLinesGetAnErrorReplyAndTheGameRunsOn) {
+  const std::string deepId =
+      R"({"cmd":"scene","id":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+  std::string deepArg = R"({"cmd":"call","component":"DriverProbe","method":"Add","arg":)";
+  for (int i = 0; i < 50000; ++i) deepArg += R"({"a":)";
+  deepArg += "1" + std::string(50001, '}');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"cmd":"scene","x":1e400})", "bad JSON: a number is out of range"},
+      {R"({"cmd":"step","seconds":-1e400})", "bad JSON: a number is out of range"},
+      {deepId, "bad JSON: arrays and objects nest deeper than 64"},
+      {deepArg, "bad JSON: arrays and objects nest deeper than 64"},
+  };
+  for (const auto& [line, error] : cases) {
+    const json reply = sendLine(line);
+    EXPECT_EQ(reply["ok"], false) << line.substr(0, 60);
+    EXPECT_THAT(reply.value("error", ""), ::testing::HasSubstr(error)) << line.substr(0, 60);
+  }
+  EXPECT_EQ(probe->count, 3);
+  EXPECT_TRUE(matches(send({{"cmd", "scene"}}), {{"ok", true}}));
+}
+
+TEST_F(DriverTest, StepsWaitsAndFilesThatWouldNeverEndAreRefused) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hs_driver_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path pipe = dir / "pipe.json";
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::pair<json, std::string>> cases = {
+      {{{"cmd", "step"}, {"frames", int64_t{1} << 31}},
+       "at most 216000 frames (3600 s) in one step"},
+      {{{"cmd", "step"}, {"seconds", 1e300}}, "\"seconds\" may be at most 3600 seconds"},
+      {{{"cmd", "wait"}, {"scene", "Never"}, {"timeout", 1e9}},
+       "\"timeout\" may be at most 3600 seconds"},
+      {{{"cmd", "load"}, {"file", "/dev/zero"}}, "'/dev/zero' is not a regular file"},
+      {{{"cmd", "load"}, {"file", pipe.string()}}, "is not a regular file"},
+      {{{"cmd", "load"}, {"file", dir.string()}}, "is not a regular file"},
+      {{{"cmd", "load"}, {"file", (dir / "none.json").string()}}, "does not exist"},
+  };
+  for (const auto& [request, error] : cases) {
+    const json reply = send(request);
+    EXPECT_EQ(reply["ok"], false) << request;
+    EXPECT_THAT(reply.value("error", ""), ::testing::HasSubstr(error)) << request;
+  }
+  EXPECT_EQ(engine.time().frameCount(), 0u);
+  EXPECT_TRUE(matches(send({{"cmd", "step"}, {"seconds", 0.5}}), {{"ok", true}, {"stepped", 30}}));
+  fs::remove_all(dir);
+}
+
+TEST_F(DriverTest, NumbersThatDoNotFitAreRefusedNotNarrowed) {
+  const std::vector<std::pair<json, std::string>> cases = {
+      {{{"cmd", "set"}, {"component", "DriverProbe"}, {"field", "count"}, {"value", 4294967346}},
+       "DriverProbe.count: 4294967346 does not fit an int"},
+      {{{"cmd", "set"},
+        {"component", "DriverProbe"},
+        {"field", "count"},
+        {"value", std::numeric_limits<int64_t>::max()}},
+       "9223372036854775807 does not fit an int"},
+      {{{"cmd", "set"},
+        {"component", "DriverProbe"},
+        {"field", "steps"},
+        {"value", {1, -4294967296}}},
+       "[1]: -4294967296 does not fit an int"},
+      {{{"cmd", "set"}, {"component", "DriverProbe"}, {"field", "speed"}, {"value", 1e39}},
+       "DriverProbe.speed: 1e+39 is beyond the range of a float"},
+      {{{"cmd", "call"}, {"component", "DriverProbe"}, {"method", "Add"}, {"arg", 4294967301}},
+       "DriverProbe.Add argument 4294967301 does not fit an int"},
+      {{{"cmd", "set"}, {"path", "Root"}, {"field", "position"}, {"value", {0, 1e39, 0}}},
+       "beyond the range of a float"},
+      {{{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -1e39}}, "a number in float range"},
+      {{{"cmd", "prefs"}, {"op", "set"}, {"key", "k"}, {"type", "float"}, {"value", 1e39}},
+       "\"value\" 1e+39 is beyond the range of a float"},
+  };
+  for (const auto& [request, error] : cases) {
+    const json reply = send(request);
+    EXPECT_EQ(reply["ok"], false) << request;
+    EXPECT_THAT(reply.value("error", ""), ::testing::HasSubstr(error)) << request;
+  }
+  EXPECT_EQ(probe->count, 3);
+  EXPECT_TRUE(probe->steps.empty());
+  EXPECT_EQ(probe->speed, 1.5f);
+  EXPECT_EQ(engine.find("Root")->transform().position(), glm::vec3(0.f));
+  EXPECT_FALSE(engine.settings().hasKey("k"));
+  // The edges themselves fit.
+  EXPECT_TRUE(matches(send({{"cmd", "set"},
+                            {"component", "DriverProbe"},
+                            {"field", "count"},
+                            {"value", std::numeric_limits<int>::min()}}),
+                      {{"ok", true}, {"value", std::numeric_limits<int>::min()}}));
 }
 
 TEST_F(DriverTest, SetRejectsValuesOfTheWrongTypeAndKeepsTheOld) {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
+#include "game/saved_ints.h"
 #include "game_scene.h"
 #include "platform/input/input.h"
 
@@ -459,6 +462,36 @@ TEST_F(GameManagerTest, FailSequenceEndsWithTheFailedPanelAndTimeStopped) {
 }
 
 // ---- leaving -----------------------------------------------------------------------------------
+
+TEST_F(GameManagerTest, SavedCoinsAndLevelsStayWithinWhatTheyMean) {
+  struct Case {
+    int coins, savedLevel;
+    int shown, coinsAfter, savedLevelAfter;
+  } cases[] = {
+      {std::numeric_limits<int>::max() - 10, 2, kMaxCoins, kMaxCoins, 4},
+      {kMaxCoins - 20, 2, kMaxCoins - 20, kMaxCoins, 4},
+      {-500, std::numeric_limits<int>::min(), 0, 50, 4},
+      {100, std::numeric_limits<int>::max(), 100, 150, kMaxLevelIndex},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "Coins " << k.coins << ", SavedLevel " << k.savedLevel);
+    engine.setSettings(SettingsStore::openInMemory());
+    settings().setInt("Coins", k.coins);
+    settings().setInt("SavedLevel", k.savedLevel);
+    playLevel(3, plainLevels(6));
+    stepFrames(1);
+    EXPECT_EQ(g.services.score->coins, k.shown);
+    EXPECT_EQ(g.services.coinsText->text, std::to_string(k.shown));
+    g.gm->LevelComplete();
+    stepSeconds(2.1);
+    g.gm->Goodjobok();
+    ASSERT_EQ(callOperation(*g.gm, "NextLevel", nullptr, noRefs()), "");
+    EXPECT_EQ(settings().getInt("Coins"), k.coinsAfter);
+    EXPECT_EQ(settings().getInt("SavedLevel"), k.savedLevelAfter);
+    EXPECT_EQ(settings().getInt("Level"), 4);
+    stepFrames(1);
+  }
+}
 
 TEST_F(GameManagerTest, NextLevelSavesProgressAddsTheLevelCoinsAndLoadsLoading) {
   for (auto [unlocked, unlockedAfter] : {std::pair{2, 4}, std::pair{7, 7}}) {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
+#include "game/saved_ints.h"
 #include "game_scene.h"
 
 namespace hs::testing {
@@ -60,8 +63,10 @@ TEST_F(ProgressTest, UpdateLevelSavesTheNextLevelAndOnlyRaisesTheUnlockedOne) {
     int savedBefore;  // -1: absent
     int level, savedLevel;
   };
-  for (const Case& c : {Case{3, 1, 4, 4}, Case{0, 4, 1, 4}, Case{3, -1, 4, 4}, Case{3, 7, 4, 7},
-                        Case{3, 2, 4, 4}, Case{3, 4, 4, 4}}) {
+  for (const Case& c :
+       {Case{3, 1, 4, 4}, Case{0, 4, 1, 4}, Case{3, -1, 4, 4}, Case{3, 7, 4, 7}, Case{3, 2, 4, 4},
+        Case{3, 4, 4, 4},
+        Case{std::numeric_limits<int>::max(), -1, kMaxLevelIndex, kMaxLevelIndex}}) {
     SCOPED_TRACE(::testing::Message()
                  << "finished " << c.finished << ", SavedLevel " << c.savedBefore);
     engine.setSettings(SettingsStore::openInMemory());

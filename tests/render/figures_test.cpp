@@ -303,5 +303,13 @@ TEST(Looks, TheMotherAndFatherDressAsTheirOutfitsSay) {
   EXPECT_EQ(casual.hair, dad.hair);
 }
 
+TEST(Looks, GrandparentsAreGrey) {
+  for (const char* name : {"Grandma", "OldGrandpa", "granny"}) {
+    const render::FigureLook look = render::lookFor(name);
+    EXPECT_GT(look.hair.r, 0.8f) << name;
+    EXPECT_NEAR(look.hair.r, look.hair.b, 0.05f) << name;
+  }
+}
+
 }  // namespace
 }  // namespace hs::testing

@@ -429,6 +429,22 @@ TEST_F(GltfFiles, RefusesBadFilesWithAOneLineError) {
       {"http buffer URI", "is a URL", uri("http://example.com/mesh.bin")},
       {"file URL", "is a URL", uri("file:///etc/hostname")},
       {"missing buffer file", "cannot read", uri("absent.bin")},
+      {"buffer file that is a link out of its folder", "resolves outside the glTF file's folder",
+       [this](Gltf& g) {
+         writeFile(dir / "elsewhere.bin", g.bin);
+         fs::create_symlink(dir / "elsewhere.bin", dir / "models/linked.bin");
+         g.doc["buffers"][0]["uri"] = "linked.bin";
+       }},
+      {"number beyond the range of a double", "a number is out of range", nullptr,
+       Packing::Embedded, quad(), [](std::string& bytes) { bytes.insert(1, "\"x\": 1e400, "); }},
+      {"nesting thousands deep", "nest deeper than 64", nullptr, Packing::Embedded, quad(),
+       [](std::string& bytes) {
+         bytes.insert(1, "\"x\": " + std::string(5000, '[') + std::string(5000, ']') + ", ");
+       }},
+      {"float beyond float range", "in float range",
+       [](Gltf& g) {
+         g.doc["nodes"][0]["translation"] = {0, 1e39, 0};
+       }},
       {"no POSITION", "has no POSITION",
        [](Gltf& g) { g.doc["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); }},
       {"index past the vertices", "past its 4 vertices", nullptr, Packing::Embedded, badIndex},

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "keeper.h"
 #include "platform/scene/scene.h"
@@ -29,8 +30,54 @@ std::string buttonScene(const std::string& type, const std::string& list,
          type + R"(", "fields": {")" + list + R"(": [)" + binding + "]}}]}]}]}";
 }
 
+// `depth` objects, each the only child of the one before.
+std::string nestedObjects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+// A field value of `depth` arrays, one inside the other.
+std::string nestedArrays(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') +
+         std::string(static_cast<size_t>(depth), ']');
+}
+
+// Level files that include one another, each holding a chain of `perFile` objects.
+std::map<std::string, std::string> stackedLevels(int files, int perFile) {
+  std::map<std::string, std::string> content = {
+      {"scenes/main.json", R"({"objects": [{"include": "levels/l0.json"}]})"}};
+  for (int f = 0; f < files; ++f) {
+    std::string chain = nestedObjects(perFile);
+    if (f + 1 < files) {
+      const std::string include = R"({"include": "levels/l)" + std::to_string(f + 1) + R"(.json"})";
+      chain.insert(chain.size() - 2 * static_cast<size_t>(perFile), include);
+    }
+    content["levels/l" + std::to_string(f) + ".json"] = R"({"objects": [)" + chain + "]}";
+  }
+  return content;
+}
+
 const std::vector<BadContent>& badContent() {
   static const std::vector<BadContent> cases = {
+      {"number beyond the range of a double",
+       {{"scenes/main.json", keeperScene(R"({"speed": 1e400})")}},
+       {"scenes/main.json: a number is out of range"}},
+      {"numbers that do not fit their field",
+       {{"scenes/main.json",
+         keeperScene(R"({"count": 4294967346, "speed": 1e39, "zones": [], "spots": []})")}},
+       {"A: Keeper.count: 4294967346 does not fit an int",
+        "A: Keeper.speed: 1e+39 is beyond the range of a float"}},
+      {"field value nested thousands deep",
+       {{"scenes/main.json", keeperScene(R"({"zones": )" + nestedArrays(5000) + "}")}},
+       {"scenes/main.json: arrays and objects nest deeper than 64"}},
+      {"children nested thousands deep",
+       {{"scenes/main.json", R"({"objects": [)" + nestedObjects(3000) + "]}"}},
+       {"scenes/main.json: arrays and objects nest deeper than 64"}},
+      {"objects nested too deep through includes",
+       stackedLevels(4, 25),
+       {"objects nest deeper than 64 (counting includes and prefabs)"}},
       {"unknown field",
        {{"scenes/main.json", keeperScene(R"({"cuont": 1})")}},
        {"scenes/main.json: A: Keeper.cuont: unknown field"}},
@@ -203,6 +250,30 @@ TEST_F(BadSceneFileTest, LinksOutOfTheContentFolderAreRefused) {
   EXPECT_FALSE(readSceneFile(dir / "scenes/main.json", dir, scene, diag));
   EXPECT_THAT(diag.joined(), HasSubstr("does not resolve inside"));
   EXPECT_EQ(scene.find("Secret"), nullptr);
+}
+
+TEST_F(BadSceneFileTest, ValidateContentRefusesWhatTheGameWouldNotOpen) {
+  const auto dir = writeContent({{"scenes/fine.json", R"({"objects": []})"},
+                                 {"prefabs/Fine.json", R"({"name": "Fine"})"},
+                                 {"levels/fine.json", R"({"objects": []})"},
+                                 {"elsewhere/secret.json", R"({"objects": [{"name": "Secret"}]})"},
+                                 {"elsewhere/prefab.json", R"({"name": "Secret"})"}});
+  const auto outside = dir / "elsewhere";
+  namespace fs = std::filesystem;
+  fs::create_symlink(outside / "secret.json", dir / "scenes/away.json");
+  fs::create_symlink(outside / "prefab.json", dir / "prefabs/Away.json");
+  fs::create_symlink(outside / "secret.json", dir / "levels/away.json");
+  // Reading a pipe would never end: the check must not open it.
+  ASSERT_EQ(::mkfifo((dir / "levels/pipe.json").c_str(), 0600), 0);
+  fs::create_directories(dir / "scenes/folder.json");
+  const auto file = [&](const std::string& rel) { return (dir / rel).generic_string(); };
+  EXPECT_THAT(validateContent(dir).errors(),
+              ::testing::UnorderedElementsAre(
+                  file("scenes/away.json") + ": does not resolve inside " + file("scenes"),
+                  file("prefabs/Away.json") + ": does not resolve inside " + file("prefabs"),
+                  file("levels/away.json") + ": does not resolve inside " + file("levels"),
+                  file("levels/pipe.json") + ": not a regular file",
+                  file("scenes/folder.json") + ": not a regular file"));
 }
 
 TEST_F(BadSceneFileTest, ValidateContentListsEveryErrorOfEveryFileOnce) {

@@ -221,6 +221,23 @@ INSTANTIATE_TEST_SUITE_P(
                  kRightArc}),
     [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
 
+// A player may read the success panel for a long time: the forward drift stops short of the
+// target instead of passing through it.
+TEST_F(LevelEnd, ForwardDriftStopsShortOfTheTarget) {
+  SceneObject* target = nullptr;
+  play(0, plainLevels(1), [&](Scene& s) { target = &s.createObject("ShotTarget"); });
+  g.mainCamera->getComponent<OrbitCamera>()->setEnabled(false);
+  g.mainCamera->transform().setPosition({0, 0, -5});
+  WinCamera& shot = *g.mainCamera->getComponent<WinCamera>();
+  shot.forwad = true;
+  shot.Target = target;
+  shot.setEnabled(true);
+  stepFrames(60 * 30);
+  const float left = glm::length(g.mainCamera->transform().position());
+  EXPECT_GT(left, 1.4f);
+  EXPECT_LT(left, 1.6f);
+}
+
 TEST_F(LevelEnd, ClosingShotWithoutTargetLogsOnceAndStaysPut) {
   errorsExpected = true;
   play(0, plainLevels(1), [](Scene&) {});

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/animation/animation_controller.h"
@@ -235,6 +236,38 @@ TEST_F(CutSceneTest, TheWorkedTimelineOfAnOpeningCutScene) {
   EXPECT_TRUE(r.enableEnd->activeSelf());
   EXPECT_FALSE(r.disableEnd->activeSelf());
   EXPECT_TRUE(r.camera->transform().position().x > 49.9f);  // the path was flown to its end
+}
+
+TEST_F(CutSceneTest, StopsAndWaypointsOutsideTheirTablesAreContentErrorsAndPlayStillEnds) {
+  struct Case {
+    const char* name;
+    int count, waypoint;
+    const char* error;
+  } cases[] = {
+      {"count past the stops", 2, 2, ".count: 2 is not a stop of pausePoint (0 to 1)"},
+      {"negative count", -1, 2, ".count: -1 is not a stop of pausePoint (0 to 1)"},
+      {"waypoint past the path", 0, 9,
+       ".pausePoint[1].pointNo: 9 is not a waypoint of the camera's path (0 to 5)"},
+      {"negative waypoint", 0, -3, ".pausePoint[1].pointNo: -3 is not a waypoint"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(3.f, {stop(1, "", 0.5f), stop(k.waypoint, "", 0.5f)},
+          [&](Rig& rig) { rig.cut->count = k.count; });
+    Diagnostics found;
+    CutScene::Type().validate(*r.cut, found);
+    EXPECT_THAT(found.errors(), ::testing::ElementsAre(::testing::HasSubstr(k.error)));
+    // At run time the scene is played as far as it can be and hands over as always.
+    until([&] { return ended(); }, 30);
+    std::vector<LogLine> lines = Log::drain();
+    const bool badCount = k.count != 0;
+    EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                          [](const LogLine& l) {
+                            return l.text.find("is not a stop of its 2 pause points") !=
+                                   std::string::npos;
+                          }),
+              badCount);
+  }
 }
 
 TEST_F(CutSceneTest, TwoStopsOnOneWaypoint) {

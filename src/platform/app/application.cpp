@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/app/build_settings.h"
 #include "platform/core/engine.h"
 
 extern char** environ;
@@ -29,7 +30,7 @@ Application& Application::of(Engine& engine) {
   Application& app = engine.provide(std::make_unique<Application>());
   app.allowLinksStartingWith("market://details?id=");
   app.allowLinksStartingWith("market://search?q=pub:");
-  app.allowLinksStartingWith(HEARTHSIDE_PRIVACY_URL);
+  app.allowLinksStartingWith(BuildSettings::current().privacyUrl);
   return app;
 }
 
@@ -61,6 +62,23 @@ bool Application::OpenURL(std::string_view url) {
   }
   Log::info("link opened: " + link);
   return true;
+}
+
+int Application::addForegroundListener(ForegroundListener listener) {
+  foregroundListeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void Application::removeForegroundListener(int id) {
+  std::erase_if(foregroundListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::notifyForeground(bool foreground) {
+  if (foreground == foreground_) return;
+  foreground_ = foreground;
+  // A listener may remove itself while it is told.
+  const auto listeners = foregroundListeners_;
+  for (const auto& [id, listener] : listeners) listener(foreground);
 }
 
 std::string openWithXdgOpen(const std::string& url) {

@@ -30,8 +30,40 @@ class Application {
   // Every link handed over, in order.
   const std::vector<std::string>& opened() const { return opened_; }
 
+  // Whether the device reaches a network. Nothing here ever connects: the window host, a test
+  // or the driver says so.
+  bool InternetReachable() const { return reachable_; }
+  void setInternetReachable(bool reachable) { reachable_ = reachable; }
+
+  // The application went to the background (false) or came back to the foreground (true):
+  // window focus or minimising on a desktop, the system's application events on a phone.
+  using ForegroundListener = std::function<void(bool foreground)>;
+  int addForegroundListener(ForegroundListener listener);
+  void removeForegroundListener(int id);
+  void notifyForeground(bool foreground);
+  bool inForeground() const { return foreground_; }
+
+  // The development keys (time scale, level skips) answer only in development builds or when
+  // the game was started with --dev; a player's keyboard must not unpause the game.
+  bool developmentKeys() const { return devKeys_; }
+  void setDevelopmentKeys(bool on) { devKeys_ = on; }
+
+  // The screen stays on while the game runs (the window host honours it).
+  void setKeepScreenAwake(bool awake) { keepAwake_ = awake; }
+  bool keepScreenAwake() const { return keepAwake_; }
+
  private:
   LinkOpener opener_;
+  bool reachable_ = true;
+  bool foreground_ = true;
+  bool keepAwake_ = false;
+#ifdef NDEBUG
+  bool devKeys_ = false;
+#else
+  bool devKeys_ = true;
+#endif
+  int nextListener_ = 1;
+  std::vector<std::pair<int, ForegroundListener>> foregroundListeners_;
   std::vector<std::string> allowedPrefixes_;
   std::vector<std::string> opened_;
 };

@@ -7,6 +7,9 @@
 #include <istream>
 #include <limits>
 
+#include "platform/core/json_text.h"
+#include "platform/core/numbers.h"
+
 #include "platform/input/input.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/widgets.h"
@@ -67,12 +70,16 @@ double needSeconds(const json& r, const char* key) {
   const double s = needNumber(r, key);
   if (!std::isfinite(s) || s < 0)
     throw Refusal{std::string("\"") + key + "\" must be 0 or more seconds"};
+  if (s > Driver::kMaxSeconds)
+    throw Refusal{
+        fmt::format("\"{}\" may be at most {:g} seconds: one request must not hold the "
+                    "game for longer",
+                    key, Driver::kMaxSeconds)};
   return s;
 }
 
-// Far more frames than any request may step: keeps the rounding in range.
 int64_t framesFor(double seconds) {
-  return std::llround(std::min(seconds / Engine::kFrameTime, 1e15));
+  return std::llround(seconds / Engine::kFrameTime);
 }
 
 // Adding zero turns -0 into 0, which reads better in a reply.
@@ -151,9 +158,13 @@ Driver::Driver(Engine& engine, DriverOptions options)
 std::string Driver::handleLine(std::string_view line) {
   json reply;
   try {
-    reply = handle(json::parse(line, nullptr, true, true));
-  } catch (const json::parse_error& e) {
-    reply = {{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}};
+    std::string problem;
+    if (std::optional<json> request = parseJsonText(line, problem))
+      reply = handle(*request);
+    else
+      reply = {{"ok", false}, {"error", "bad JSON: " + problem}};
+  } catch (const std::exception& e) {
+    reply = {{"ok", false}, {"error", e.what()}};
   }
   // Object names and game text may hold bytes that are not UTF-8: never fail the reply for it.
   return reply.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -286,7 +297,8 @@ json Driver::cmdStep(const json& r) {
   int64_t frames = 1;
   if (byFrames) frames = needCount(r, "frames");
   if (bySeconds) frames = framesFor(needSeconds(r, "seconds"));
-  if (frames > std::numeric_limits<int>::max()) throw Refusal{"too many frames in one step"};
+  if (frames > kMaxFrames)
+    throw Refusal{fmt::format("at most {} frames ({:g} s) in one step", kMaxFrames, kMaxSeconds)};
   const int stepped = stepFrames(static_cast<int>(frames));
   json reply = timeReply(engine_);
   reply["stepped"] = stepped;
@@ -304,6 +316,12 @@ json Driver::cmdLoad(const json& r) {
   if (r.contains("file")) {
     const std::filesystem::path file = needString(r, "file");
     if (!options_.loadSceneFile) throw Refusal{"this build cannot read scene files"};
+    // A device or a pipe would never end: the driver would stop answering.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+      throw Refusal{inQuotes(file.generic_string()) + (std::filesystem::exists(file, ec)
+                                                           ? " is not a regular file"
+                                                           : " does not exist")};
     name = file.stem().string();
     loaded = engine_.loadSceneNow(
         name, [&](Scene& into, Diagnostics& d) { return options_.loadSceneFile(file, into, d); },
@@ -458,7 +476,7 @@ json Driver::cmdWait(const json& r) {
       return active == wanted;
     };
   }
-  const int64_t limit = std::min<int64_t>(framesFor(timeout), std::numeric_limits<int>::max());
+  const int64_t limit = framesFor(timeout);
   int64_t frames = 0;
   while (!done()) {
     if (frames >= limit || engine_.quitRequested()) {
@@ -476,8 +494,9 @@ json Driver::cmdWait(const json& r) {
 
 json Driver::cmdAxis(const json& r) {
   const std::string name = needString(r, "name");
-  const double value = needNumber(r, "value");
-  engine_.input().setAxis(name, static_cast<float>(value));
+  const std::optional<float> value = fittingFloat(need(r, "value"));
+  if (!value) mistyped("value", "a number in float range", need(r, "value"));
+  engine_.input().setAxis(name, *value);
   return json::object();
 }
 
@@ -508,14 +527,14 @@ json Driver::cmdPrefs(const json& r) {
     bool saved = false;
     if (type == "int") {
       if (!v.is_number_integer()) mistyped("value", "an int", v);
-      if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
-                                 : v.get<int64_t>() < std::numeric_limits<int>::min() ||
-                                       v.get<int64_t>() > std::numeric_limits<int>::max())
-        throw Refusal{"\"value\" does not fit an int"};
-      saved = store.setInt(key, v.get<int>());
+      const std::optional<int> fit = fittingInt<int>(v);
+      if (!fit) throw Refusal{"\"value\" " + intRangeProblem<int>(v)};
+      saved = store.setInt(key, *fit);
     } else if (type == "float") {
       if (!v.is_number()) mistyped("value", "a number", v);
-      saved = store.setFloat(key, v.get<float>());
+      const std::optional<float> fit = fittingFloat(v);
+      if (!fit) throw Refusal{"\"value\" " + floatRangeProblem(v)};
+      saved = store.setFloat(key, *fit);
     } else {
       if (!v.is_string()) mistyped("value", "a string", v);
       saved = store.setString(key, v.get<std::string>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -42,6 +43,11 @@ class LoadedSceneRefs final : public RefContext {
 class Driver {
  public:
   explicit Driver(Engine& engine, DriverOptions options = {});
+
+  // The most one step or wait may run: an hour of game time. Requests are read between them,
+  // so a longer one would keep a quit waiting.
+  static constexpr double kMaxSeconds = 3600.0;
+  static constexpr int64_t kMaxFrames = 216000;
 
   // Handles one request line and returns the reply line (without the newline). Never throws.
   std::string handleLine(std::string_view line);

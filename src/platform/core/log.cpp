@@ -3,15 +3,10 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <mutex>
-
 namespace hs {
 namespace {
 
-// Lines may come from other threads (the settings store, the analytics check); a listener may
-// write a line of its own, so the lock can be taken again by the thread that holds it.
 struct LogState {
-  std::recursive_mutex mutex;
   std::vector<LogLine> buffer;
   bool echo = true;
   std::function<void(const LogLine&)> listener;
@@ -49,7 +44,6 @@ void Log::notable(std::string text) {
 
 void Log::write(LogLevel level, std::string text, bool notable) {
   LogState& s = state();
-  std::lock_guard lock(s.mutex);
   if (s.echo) {
     switch (level) {
       case LogLevel::Info:
@@ -72,24 +66,20 @@ void Log::write(LogLevel level, std::string text, bool notable) {
 }
 
 std::vector<LogLine> Log::drain() {
-  std::lock_guard lock(state().mutex);
   return std::exchange(state().buffer, {});
 }
 
 bool Log::contains(std::string_view fragment) {
-  std::lock_guard lock(state().mutex);
   for (const LogLine& line : state().buffer)
     if (line.text.find(fragment) != std::string::npos) return true;
   return false;
 }
 
 void Log::setEcho(bool toStderr) {
-  std::lock_guard lock(state().mutex);
   state().echo = toStderr;
 }
 
 void Log::setListener(std::function<void(const LogLine&)> listener) {
-  std::lock_guard lock(state().mutex);
   state().listener = std::move(listener);
 }
 

@@ -19,8 +19,7 @@ struct LogLine {
 std::string_view toString(LogLevel level);
 
 // The game's log. Lines go to standard error and to a buffer that tests and the automation
-// driver drain; a listener may also watch them (the headless run prints notable lines). Any
-// thread may write; the listener is called on the writing thread.
+// driver drain; a listener may also watch them (the headless run prints notable lines).
 class Log {
  public:
   static void info(std::string text) { write(LogLevel::Info, std::move(text)); }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace hs {
 
 std::string_view toString(ArgKind kind) {
@@ -65,8 +67,21 @@ bool readFloats(const json& j, float* out, int count, std::string_view expected,
   if (ok)
     for (const json& item : j) ok = ok && item.is_number();
   if (!expectType(ok, j, expected, d)) return false;
-  for (int i = 0; i < count; ++i) out[i] = j[i].get<float>();
+  std::vector<float> read(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::optional<float> fit = fittingFloat(j[static_cast<size_t>(i)]);
+    if (!fit) {
+      d.error(floatRangeProblem(j[static_cast<size_t>(i)]));
+      return false;
+    }
+    read[static_cast<size_t>(i)] = *fit;
+  }
+  std::copy(read.begin(), read.end(), out);
   return true;
+}
+
+std::string argKindProblem(ArgKind kind) {
+  return "needs " + std::string(toString(kind)) + " argument";
 }
 
 bool readRecordFields(const RecordInfo& info, const json& j, void* owner, const RefContext& refs,

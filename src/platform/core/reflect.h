@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/diagnostics.h"
+#include "platform/core/numbers.h"
 #include "platform/core/object.h"
 #include "platform/core/types.h"
 
@@ -171,7 +172,12 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static json write(T v, const RefContext&) { return v; }
   static bool read(const json& j, T& v, const RefContext&, Diagnostics& d) {
     if (!expectType(j.is_number_integer(), j, "int", d)) return false;
-    v = j.get<T>();
+    const std::optional<T> fit = fittingInt<T>(j);
+    if (!fit) {
+      d.error(intRangeProblem<T>(j));
+      return false;
+    }
+    v = *fit;
     return true;
   }
   static std::optional<std::string> locate(const T&, const void*) { return std::nullopt; }
@@ -183,7 +189,12 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static json write(T v, const RefContext&) { return static_cast<int>(v); }
   static bool read(const json& j, T& v, const RefContext&, Diagnostics& d) {
     if (!expectType(j.is_number_integer(), j, "int", d)) return false;
-    v = static_cast<T>(j.get<int>());
+    const std::optional<int> fit = fittingInt<int>(j);
+    if (!fit) {
+      d.error(intRangeProblem<int>(j));
+      return false;
+    }
+    v = static_cast<T>(*fit);
     return true;
   }
   static std::optional<std::string> locate(const T&, const void*) { return std::nullopt; }
@@ -195,7 +206,16 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static json write(T v, const RefContext&) { return v; }
   static bool read(const json& j, T& v, const RefContext&, Diagnostics& d) {
     if (!expectType(j.is_number(), j, "float", d)) return false;
-    v = j.get<T>();
+    if constexpr (std::is_same_v<T, float>) {
+      const std::optional<float> fit = fittingFloat(j);
+      if (!fit) {
+        d.error(floatRangeProblem(j));
+        return false;
+      }
+      v = *fit;
+    } else {
+      v = j.get<T>();
+    }
     return true;
   }
   static std::optional<std::string> locate(const T&, const void*) { return std::nullopt; }
@@ -392,58 +412,66 @@ struct Codec<T> {
 template <class A>
 struct ArgCodec;
 
+// Each reads an argument and returns why it does not fit, or empty.
+std::string argKindProblem(ArgKind kind);
+
 template <>
 struct ArgCodec<int> {
   static constexpr ArgKind kind = ArgKind::Int;
-  static bool read(const json& j, int& out, const RefContext&) {
-    if (!j.is_number_integer()) return false;
-    out = j.get<int>();
-    return true;
+  static std::string read(const json& j, int& out, const RefContext&) {
+    if (!j.is_number_integer()) return argKindProblem(kind);
+    const std::optional<int> fit = fittingInt<int>(j);
+    if (!fit) return "argument " + intRangeProblem<int>(j);
+    out = *fit;
+    return {};
   }
 };
 template <>
 struct ArgCodec<float> {
   static constexpr ArgKind kind = ArgKind::Float;
-  static bool read(const json& j, float& out, const RefContext&) {
-    if (!j.is_number()) return false;
-    out = j.get<float>();
-    return true;
+  static std::string read(const json& j, float& out, const RefContext&) {
+    if (!j.is_number()) return argKindProblem(kind);
+    const std::optional<float> fit = fittingFloat(j);
+    if (!fit) return "argument " + floatRangeProblem(j);
+    out = *fit;
+    return {};
   }
 };
 template <>
 struct ArgCodec<bool> {
   static constexpr ArgKind kind = ArgKind::Bool;
-  static bool read(const json& j, bool& out, const RefContext&) {
-    if (!j.is_boolean()) return false;
+  static std::string read(const json& j, bool& out, const RefContext&) {
+    if (!j.is_boolean()) return argKindProblem(kind);
     out = j.get<bool>();
-    return true;
+    return {};
   }
 };
 template <>
 struct ArgCodec<std::string> {
   static constexpr ArgKind kind = ArgKind::String;
-  static bool read(const json& j, std::string& out, const RefContext&) {
-    if (!j.is_string()) return false;
+  static std::string read(const json& j, std::string& out, const RefContext&) {
+    if (!j.is_string()) return argKindProblem(kind);
     out = j.get<std::string>();
-    return true;
+    return {};
   }
 };
 template <>
 struct ArgCodec<SceneObject*> {
   static constexpr ArgKind kind = ArgKind::Object;
-  static bool read(const json& j, SceneObject*& out, const RefContext& refs) {
+  static std::string read(const json& j, SceneObject*& out, const RefContext& refs) {
     Diagnostics d;
-    return refs.read(j, out, d);
+    return refs.read(j, out, d) ? std::string() : argKindProblem(kind);
   }
 };
 template <class E>
 requires std::is_enum_v<E>
 struct ArgCodec<E> {
   static constexpr ArgKind kind = ArgKind::Int;
-  static bool read(const json& j, E& out, const RefContext&) {
-    if (!j.is_number_integer()) return false;
-    out = static_cast<E>(j.get<int>());
-    return true;
+  static std::string read(const json& j, E& out, const RefContext& refs) {
+    int value = 0;
+    std::string problem = ArgCodec<int>::read(j, value, refs);
+    if (problem.empty()) out = static_cast<E>(value);
+    return problem;
   }
 };
 
@@ -466,8 +494,8 @@ Reflector<T>& Reflector<T>::op(std::string name, void (T::*method)(A)) {
       {std::move(name), ArgCodec<Arg>::kind,
        [method](Component& c, const json& arg, const RefContext& refs) -> std::string {
          Arg value{};
-         if (!ArgCodec<Arg>::read(arg, value, refs))
-           return std::string("needs ") + std::string(toString(ArgCodec<Arg>::kind)) + " argument";
+         if (std::string problem = ArgCodec<Arg>::read(arg, value, refs); !problem.empty())
+           return problem;
          (static_cast<T&>(c).*method)(value);
          return {};
        }});

@@ -1,6 +1,9 @@
 #include "platform/scene/content_paths.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
 namespace hs {
@@ -45,14 +48,46 @@ std::optional<ContentFile> contentFile(const fs::path& contentDir, std::string_v
   ContentFile file{base / (std::string(name) + ".json"), {}};
   file.display = file.path.generic_string();
   // The name is plain, but a link inside the content folder could still lead out of it.
-  std::error_code ec;
-  const fs::path realBase = fs::weakly_canonical(base, ec);
-  const fs::path realFile = ec ? fs::path() : fs::weakly_canonical(file.path, ec);
-  if (ec || !inside(realBase, realFile)) {
-    problem = "does not resolve inside " + base.generic_string();
-    return std::nullopt;
-  }
+  problem = resolvesOutside(base, file.path);
+  if (!problem.empty()) return std::nullopt;
   return file;
+}
+
+std::string resolvesOutside(const fs::path& folder, const fs::path& file) {
+  std::error_code ec;
+  const fs::path realFolder = fs::weakly_canonical(folder, ec);
+  const fs::path realFile = ec ? fs::path() : fs::weakly_canonical(file, ec);
+  if (ec || !inside(realFolder, realFile))
+    return "does not resolve inside " + folder.generic_string();
+  return {};
+}
+
+bool readContentText(const fs::path& file, std::string& text, std::string& problem) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec || !fs::exists(status)) {
+    problem = "cannot read the file: it does not exist";
+    return false;
+  }
+  // A device or a pipe may never end, and reading it would hang the game.
+  if (!fs::is_regular_file(status)) {
+    problem = "cannot read the file: it is not a regular file";
+    return false;
+  }
+  const uintmax_t size = fs::file_size(file, ec);
+  if (ec || size > kMaxContentFileBytes) {
+    problem = ec ? "cannot read the file: " + ec.message()
+                 : fmt::format("cannot read the file: it is larger than {} MiB",
+                               kMaxContentFileBytes >> 20);
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  text.assign(static_cast<size_t>(size), '\0');
+  if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+    problem = "cannot read the file";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace hs

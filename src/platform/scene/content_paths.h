@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,5 +25,16 @@ struct ContentFile {
 std::optional<ContentFile> contentFile(const std::filesystem::path& contentDir,
                                        std::string_view folder, std::string_view name,
                                        std::string& problem);
+
+// Why `file` is not inside `folder` once links are followed (either may be a link), or empty.
+// The file need not exist.
+std::string resolvesOutside(const std::filesystem::path& folder, const std::filesystem::path& file);
+
+// The largest content text file read: far beyond any hand-written file.
+inline constexpr uintmax_t kMaxContentFileBytes = uintmax_t(64) << 20;
+
+// The whole of a regular file. Refuses what is missing, not a regular file (a device, a pipe)
+// or larger than kMaxContentFileBytes, with `problem` saying why.
+bool readContentText(const std::filesystem::path& file, std::string& text, std::string& problem);
 
 }  // namespace hs

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 #include "platform/scene/content_paths.h"
@@ -34,6 +35,8 @@ constexpr std::string_view kObjectKeys[] = {"name",     "tag",   "active",     "
 constexpr std::string_view kInstanceKeys[] = {
     "prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides", "children"};
 constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields"};
+
+constexpr int kMaxObjectDepth = 64;
 
 std::string kindOf(const ojson& v) {
   if (v.is_null()) return "null";
@@ -219,33 +222,21 @@ class Reading {
     if (!fresh) return *it->second;
     it->second = std::make_unique<Doc>();
     Doc& doc = *it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      fail(display, "", "cannot read the file");
+    std::string text, problem;
+    if (!readContentText(file, text, problem)) {
+      fail(display, "", problem);
       return doc;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The parser keeps the last of two equal keys; say so rather than lose the first.
-    std::vector<std::set<std::string>> keys;
-    auto watch = [&](int, ojson::parse_event_t event, ojson& parsed) {
-      if (event == ojson::parse_event_t::object_start)
-        keys.emplace_back();
-      else if (event == ojson::parse_event_t::object_end)
-        keys.pop_back();
-      else if (event == ojson::parse_event_t::key && !keys.empty() &&
-               !keys.back().insert(parsed.get<std::string>()).second)
-        fail(display, "", "duplicate key " + inQuotes(parsed.get<std::string>()));
-      return true;
-    };
-    try {
-      doc.root = ojson::parse(text, watch, true, true);
-      doc.ok = true;
-    } catch (const ojson::parse_error& e) {
-      std::string message = e.what();
-      if (const size_t cut = message.find("] "); cut != std::string::npos)
-        message.erase(0, cut + 2);
-      fail(display, "", message);
+    std::vector<std::string> duplicates;
+    std::optional<ojson> parsed = parseOrderedJsonText(text, problem, &duplicates);
+    for (const std::string& key : duplicates) fail(display, "", "duplicate key " + inQuotes(key));
+    if (!parsed) {
+      fail(display, "", problem);
+      return doc;
     }
+    doc.root = std::move(*parsed);
+    doc.ok = true;
     return doc;
   }
 
@@ -269,6 +260,21 @@ class Reading {
 
   void buildList(const ojson& list, const Ctx& ctx, SceneObject* parent,
                  const std::string& parentDisplay) {
+    // Includes and prefabs can stack files: bound the tree they make together, as every walk
+    // down a hierarchy (activation, paths, destruction) recurses.
+    if (depth_ >= kMaxObjectDepth) {
+      fail(ctx.file, parentDisplay,
+           fmt::format("objects nest deeper than {} (counting includes and prefabs)",
+                       kMaxObjectDepth));
+      return;
+    }
+    ++depth_;
+    buildEntries(list, ctx, parent, parentDisplay);
+    --depth_;
+  }
+
+  void buildEntries(const ojson& list, const Ctx& ctx, SceneObject* parent,
+                    const std::string& parentDisplay) {
     if (!list.is_array()) {
       fail(ctx.file, parentDisplay,
            (parent ? "children: " : "objects: ") + expected("array", list));
@@ -622,6 +628,7 @@ class Reading {
   std::vector<Made> made_;
   std::set<const Component*> misread_;
   std::vector<SceneObject*> roots_;
+  int depth_ = 0;  // object lists being built, outermost first
 };
 
 // Every .json file under contentDir/folder, in a stable order, with the name content uses for it.
@@ -633,7 +640,7 @@ std::vector<std::pair<fs::path, std::string>> contentFiles(const fs::path& conte
   if (!fs::is_directory(base, ec)) return files;
   for (auto it = fs::recursive_directory_iterator(base, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    if (it->path().extension() != ".json") continue;
     std::string name = it->path().lexically_relative(base).generic_string();
     name.resize(name.size() - 5);
     files.emplace_back(it->path(), std::move(name));
@@ -699,16 +706,25 @@ Diagnostics validateContent(const fs::path& contentDir) {
     out.error(
         "no component types are registered: register the platform's and the game's types first");
   std::set<std::string> seen;
-  auto badName = [&](const std::pair<fs::path, std::string>& file) {
-    const std::string problem = plainNameProblem(file.second);
-    if (problem.empty()) return false;
-    const std::string text =
-        file.first.generic_string() + ": content cannot name this file: its name " + problem;
+  // What the game would refuse to open is reported, not read: a badly named file, a link
+  // that leads out of its folder, something that is not a file.
+  auto unusable = [&](const std::pair<fs::path, std::string>& file, std::string_view folder) {
+    std::string problem = plainNameProblem(file.second);
+    std::string text;
+    if (!problem.empty()) {
+      text = file.first.generic_string() + ": content cannot name this file: its name " + problem;
+    } else if (problem = resolvesOutside(contentDir / folder, file.first); !problem.empty()) {
+      text = file.first.generic_string() + ": " + problem;
+    } else if (std::error_code kindError; !fs::is_regular_file(file.first, kindError)) {
+      text = file.first.generic_string() + ": not a regular file";
+    } else {
+      return false;
+    }
     if (seen.insert(text).second) out.error(text);
     return true;
   };
   for (const auto& file : contentFiles(contentDir, "scenes")) {
-    if (badName(file)) continue;
+    if (unusable(file, "scenes")) continue;
     Scene scene(file.second);
     Reading reading(contentDir, scene);
     reading.readScene(file.first, file.first.generic_string());
@@ -716,7 +732,7 @@ Diagnostics validateContent(const fs::path& contentDir) {
     reading.flushInto(out, &seen);
   }
   for (const auto& file : contentFiles(contentDir, "prefabs")) {
-    if (badName(file)) continue;
+    if (unusable(file, "prefabs")) continue;
     Scene scene("prefab");
     Reading reading(contentDir, scene);
     reading.readPrefab(file.second);
@@ -724,7 +740,7 @@ Diagnostics validateContent(const fs::path& contentDir) {
     reading.flushInto(out, &seen);
   }
   for (const auto& file : contentFiles(contentDir, "levels")) {
-    if (badName(file)) continue;
+    if (unusable(file, "levels")) continue;
     Scene scene("level");
     Reading reading(contentDir, scene);
     reading.checkObjectsFile(file.first, file.first.generic_string());

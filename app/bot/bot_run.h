@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+#include "bot/level_bot.h"
+
+namespace hs {
+
+struct BotRunOptions {
+  std::filesystem::path contentDir;
+  std::optional<int> level;  // one level; without it, every level zone of the game scene
+  BotPatience patience;
+};
+
+// Plays each level from a fresh, in-memory saved state with "Level" = N, one engine per level,
+// headless at the fixed frame time. Prints a line per level and a summary with the play speed
+// to `out`. Returns 0 if every level was finished, 1 if any got stuck.
+int runBot(const BotRunOptions& options, std::ostream& out);
+
+}  // namespace hs
