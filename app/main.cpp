@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 #include <unistd.h>
+#ifdef __ANDROID__
+#include <SDL2/SDL.h>
+#endif
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -54,6 +57,7 @@ struct Options {
   bool stats = false;
   bool autopilot = true;
   bool fullscreen = false;
+  bool gles = false;
   bool bot = false;
   bool allLevels = false;
   bool dev = false;
@@ -69,8 +73,16 @@ fs::path defaultContentDir() {
   return envOr("HEARTHSIDE_CONTENT", HEARTHSIDE_CONTENT_DIR);
 }
 
-// XDG data home, or ~/.local/share; empty if neither can be found.
+// On a phone, the application's private storage as the system gives it; on a desktop, the XDG
+// data home, or ~/.local/share. Empty if none can be found.
 fs::path defaultDataDir() {
+#ifdef __ANDROID__
+  char* pref = SDL_GetPrefPath("", "hearthside");
+  if (!pref) return {};
+  const fs::path dir = pref;
+  SDL_free(pref);
+  return dir;
+#endif
   const fs::path xdg = envOr("XDG_DATA_HOME", "");
   if (xdg.is_absolute()) return xdg / "hearthside";
   const std::string home = envOr("HOME", "");
@@ -105,6 +117,7 @@ std::unique_ptr<Host> makeHost(const Options& options, const fs::path& contentDi
   window.fullscreen = options.fullscreen;
   window.fixedStep = options.drive || options.frames || options.secondsGiven;
   window.measure = options.stats;
+  window.gles = options.gles;
   std::string problem;
   if (auto host = WindowHost::open(window, problem)) return host;
   std::cerr << "hearthside: no window backend available (" << problem << "); running headless\n";
@@ -304,6 +317,8 @@ int main(int argc, char** argv) {
                  "Local ad outcomes, e.g. fill, nofill, closed, offline, rewarded=nofill, "
                  "delay=0.5 (see docs/ads.md)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (F11 toggles)");
+  cli.add_flag("--gles", options.gles,
+               "Draw on an OpenGL ES 3.0 context, as on a phone (default OpenGL 3.3 core)");
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of the saved settings (default $XDG_DATA_HOME/hearthside or "
                  "~/.local/share/hearthside)");

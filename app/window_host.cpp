@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/app/app_lifecycle.h"
 #include "platform/app/application.h"
 #include "render/game_window.h"
 
@@ -23,6 +24,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowHostOptions& options,
   w.fullscreen = options.fullscreen;
   w.vsync = !options.fixedStep;
   w.finishFrames = options.measure;
+  w.gles = options.gles;
   std::unique_ptr<render::GameWindow> window = render::GameWindow::open(w, problem);
   if (!window) return nullptr;
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(window), options.fixedStep));
@@ -51,6 +53,13 @@ void WindowHost::frame(Engine& engine) {
     started_ = true;
   }
   window_->pumpEvents(engine);
+  if (AppLifecycle::of(engine).inBackground()) {
+    // Nothing moves and nothing is drawn until the application comes back; the clock's time
+    // meanwhile is not a leap in the game either.
+    last_ = begin;
+    std::this_thread::sleep_for(std::chrono::duration<double>(Engine::kFrameTime));
+    return;
+  }
   engine.step(dt);  // draws in its render phase
   const Clock::time_point end = Clock::now();
   busySeconds_ += std::chrono::duration<double>(end - begin).count();

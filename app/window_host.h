@@ -22,6 +22,8 @@ struct WindowHostOptions {
   bool fixedStep = false;
   // Frame times are measured (--stats): each frame waits until it is completely drawn.
   bool measure = false;
+  // An OpenGL ES 3.0 context, as a phone has (--gles).
+  bool gles = false;
 };
 
 // Window mode: the game in an SDL2 window, drawn by src/render.

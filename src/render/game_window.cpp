@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/app_lifecycle.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
 #include "platform/minimap/minimap.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/widgets.h"
 #include "render/gl_api.h"
 #include "render/goal_markers.h"
@@ -53,9 +55,18 @@ struct GameWindow::Impl {
   DrawList list;
   Handle<Component> pressed;
   std::set<std::string> heldKeys;
+  Engine* watched = nullptr;  // the engine whose settings the lifecycle watch flushes
 };
 
 namespace {
+
+// A phone may stop the frame loop as soon as it sends the application to the background, before
+// the queued event is read: the saved settings are flushed right where the system says so, on
+// whichever thread that is (the store is safe to use from any).
+int flushBeforeBackground(void* engine, SDL_Event* event) {
+  if (event->type == SDL_APP_WILLENTERBACKGROUND) static_cast<Engine*>(engine)->settings().flush();
+  return 0;
+}
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -117,14 +128,14 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   if (!driverAsked && (driver == "offscreen" || driver == "dummy")) return fail("no display");
 
 #ifdef __ANDROID__
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  const bool gles = true;
 #else
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  const bool gles = options.gles;
 #endif
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -135,7 +146,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
                                   std::max(options.width, 64), std::max(options.height, 64), flags);
   if (!impl->window) return fail(std::string("no window: ") + SDL_GetError());
   impl->context = SDL_GL_CreateContext(impl->window);
-  if (!impl->context) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+  if (!impl->context)
+    return fail(fmt::format("no OpenGL {} context: {}", gles ? "ES 3.0" : "3.3", SDL_GetError()));
   SDL_GL_MakeCurrent(impl->window, impl->context);
   if (std::string missing = gl::load(); !missing.empty()) return fail("OpenGL lacks " + missing);
   impl->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -160,6 +172,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GameWindow::~GameWindow() {
+  if (impl_->watched) SDL_DelEventWatch(flushBeforeBackground, impl_->watched);
   // GL objects go while their context is still current.
   impl_->ui.reset();
   impl_->minimap.reset();
@@ -195,6 +208,8 @@ void GameWindow::attach(Engine& engine) {
   engine.setAudio(openAudio(impl_->options.contentDir, note));
   if (!note.empty()) Log::info(note);
   engine.addSystem(FramePhase::Render, [this, &engine] { render(engine); });
+  impl_->watched = &engine;
+  SDL_AddEventWatch(flushBeforeBackground, &engine);
 }
 
 void GameWindow::pointer(Engine& engine, glm::vec2 at, bool down, bool changed) {
@@ -279,20 +294,22 @@ void GameWindow::pumpEvents(Engine& engine) {
                 false);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        Application::of(engine).notifyForeground(false);
+      case SDL_APP_DIDENTERBACKGROUND:
+        AppLifecycle::of(engine).enterBackground(engine);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        Application::of(engine).notifyForeground(true);
+        AppLifecycle::of(engine).enterForeground(engine);
+        break;
+      case SDL_APP_LOWMEMORY:
+        AppLifecycle::of(engine).lowMemory();
         break;
       case SDL_WINDOWEVENT:
-        // On a desktop, leaving the window or minimising it is going to the background.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-            event.window.event == SDL_WINDOWEVENT_RESTORED)
-          Application::of(engine).notifyForeground(true);
+        // On a desktop a minimised window is the background.
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-          Application::of(engine).notifyForeground(false);
+          AppLifecycle::of(engine).enterBackground(engine);
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+          AppLifecycle::of(engine).enterForeground(engine);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          Application::of(engine).notifyForeground(false);
           // Keys let go while another window had the keyboard would stay held for ever.
           for (const std::string& name : impl_->heldKeys) input.setKey(name, false);
           impl_->heldKeys.clear();

@@ -24,6 +24,9 @@ struct WindowOptions {
   // Wait for each frame to be drawn completely, so that frame times tell the renderer's whole
   // cost (a software renderer otherwise draws while the next frame is being made).
   bool finishFrames = false;
+  // An OpenGL ES 3.0 context, as on a phone (always there). On the desktop this proves that the
+  // renderer runs on what a phone offers.
+  bool gles = false;
 };
 
 struct FrameStats {
@@ -33,7 +36,7 @@ struct FrameStats {
   int lastSceneCalls = 0, lastShadowCalls = 0, lastMinimapCalls = 0, lastInterfaceCalls = 0;
 };
 
-// The desktop front of the engine: an SDL2 window with an OpenGL 3.3 core context, drawing the
+// The front of the engine: an SDL2 window with an OpenGL 3.3 core or ES 3.0 context, drawing the
 // scene from its active camera and the interface over it, feeding keys and the pointer to the
 // engine's input, playing sound through SDL2_mixer. F11 toggles full screen; F12 saves a
 // picture in the working folder. Keys reach the game by SDL's lower-case names ("w", "space",
@@ -41,8 +44,8 @@ struct FrameStats {
 class GameWindow {
  public:
   // Null, with the reason in `problem`, where no window can be had: no display, no SDL video,
-  // no OpenGL 3.3. A run without SDL_VIDEODRIVER set and no X or Wayland display counts as
-  // having none (SDL would otherwise fall back to its offscreen driver).
+  // no OpenGL 3.3 (or ES 3.0). A run without SDL_VIDEODRIVER set and no X or Wayland display counts
+  // as having none (SDL would otherwise fall back to its offscreen driver).
   static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string& problem);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;

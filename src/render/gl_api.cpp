@@ -8,6 +8,12 @@ namespace hs::gl {
 HS_GL_FUNCTIONS(HS_GL_DEFINE)
 #undef HS_GL_DEFINE
 
+namespace {
+
+bool es = false;
+
+}  // namespace
+
 std::string load() {
   std::string missing;
 #define HS_GL_LOAD(type, name)                                      \
@@ -15,15 +21,20 @@ std::string load() {
   if (!name) missing += (missing.empty() ? "gl" : ", gl") + std::string(#name);
   HS_GL_FUNCTIONS(HS_GL_LOAD)
 #undef HS_GL_LOAD
+  int profile = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  es = profile == SDL_GL_CONTEXT_PROFILE_ES;
   return missing;
 }
 
+bool isEs() {
+  return es;
+}
+
 const char* shaderVersionLine() {
-#ifdef __ANDROID__
-  return "#version 300 es\nprecision highp float;\n";
-#else
+  // ES has no default precision for floats in fragment shaders, nor for shadow samplers in any.
+  if (es) return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
   return "#version 330 core\n";
-#endif
 }
 
 }  // namespace hs::gl

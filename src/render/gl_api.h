@@ -1,8 +1,8 @@
 #pragma once
 
 // The OpenGL entry points the renderer uses, looked up through SDL once a context exists. The
-// desktop build speaks OpenGL 3.3 core; everything here also exists in OpenGL ES 3.0, so the
-// Android build swaps only the header and the shader version line.
+// desktop build speaks OpenGL 3.3 core; everything here also exists in OpenGL ES 3.0, so an ES
+// context (a phone, or --gles on the desktop) changes only the shader version line.
 
 #include <GL/glcorearb.h>
 
@@ -86,7 +86,10 @@ HS_GL_FUNCTIONS(HS_GL_DECLARE)
 // Looks every entry point up in the current context. Empty on success, else the names missing.
 std::string load();
 
-// The first line of every shader: desktop core profile or ES, the same body below it.
+// Whether the context loaded last is OpenGL ES.
+bool isEs();
+
+// The first lines of every shader: desktop core profile or ES, the same body below them.
 const char* shaderVersionLine();
 
 }  // namespace hs::gl

@@ -106,6 +106,14 @@ void MixerAudioBackend::setVolume(const AudioClip& clip, float volume) {
   for (int channel : liveChannels(clip.name)) Mix_Volume(channel, mixVolume(volume));
 }
 
+void MixerAudioBackend::pauseAll(bool paused) {
+  // Every channel at once; a one-shot started while paused waits too.
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 void MixerAudioBackend::playOneShot(const AudioClip& clip, float volume) {
   start(clip, volume, false);
 }

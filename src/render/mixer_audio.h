@@ -21,6 +21,7 @@ class MixerAudioBackend final : public AudioBackend {
   void stop(const AudioClip& clip) override;
   void playOneShot(const AudioClip& clip, float volume) override;
   void setVolume(const AudioClip& clip, float volume) override;
+  void pauseAll(bool paused) override;
 
  private:
   friend std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path&, std::string&);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 
 #include "ads/ad_management.h"
 #include "platform/ads/ad_network.h"
 #include "platform/app/application.h"
 #include "platform/input/input.h"
+#include "platform/ui/widgets.h"
 #include "support/engine_fixture.h"
 
 namespace hs::testing {
@@ -119,6 +121,35 @@ TEST_F(AdManagementTest, BannersFollowTheScreensAndHideBeforeStartOnlyInitialize
   EXPECT_TRUE(ads->_bannerViewSmall->visible());
   EXPECT_FALSE(ads->_bannerViewLarge->visible());
   EXPECT_EQ(network().visibleBanners().size(), 1u);
+}
+
+TEST_F(AdManagementTest, APersonAnswersTheConsentFormAndEitherAnswerLeadsToTheAds) {
+  network().closesByItself = false;
+  ads->_consentController->consentRequired = true;
+  for (const char* button : {"DeclineButton", "AcceptButton"}) {
+    SCOPED_TRACE(button);
+    ads->CheckGameStatus();
+    ads->CheckGameStatus();  // asked again while the form is up: still one form
+    stepFrames(2);
+    ASSERT_EQ(engine.persistentScene().findAll("ConsentCard").size(), 1u);
+    SceneObject* pressed =
+        engine.persistentScene().find(std::string("ConsentCard/Panel/") + button);
+    ASSERT_NE(pressed, nullptr);
+    if (std::string_view(button) == "DeclineButton") {
+      EXPECT_FALSE(ads->_consentController->IsConsentGatheringComplete());
+      EXPECT_FALSE(ads->isAdInitialized) << "the ads wait for the person's answer";
+    }
+    ASSERT_TRUE(pressed->getComponent<Button>()->click());
+    stepFrames(2);
+    EXPECT_EQ(engine.persistentScene().find("ConsentCard"), nullptr);
+    EXPECT_TRUE(ads->_consentController->IsConsentGatheringComplete());
+    EXPECT_TRUE(ads->isAdInitialized);
+  }
+  EXPECT_EQ(ads->_consentController->ConsentState(), ConsentStatus::Obtained);
+  // Obtained once, the form is not asked again.
+  ads->CheckGameStatus();
+  stepFrames(2);
+  EXPECT_EQ(engine.persistentScene().find("ConsentCard"), nullptr);
 }
 
 TEST_F(AdManagementTest, TheTimeKeyUnpausesOnlyWithDevelopmentKeys) {

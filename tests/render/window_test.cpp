@@ -1,5 +1,6 @@
 // The game in its window, on SDL's offscreen video driver (no display needed): the driver
-// plays the start of level 0 and the picture must show both the scene and the interface.
+// plays the start of level 0 and the picture must show both the scene and the interface, on
+// the desktop's OpenGL 3.3 core context and on the OpenGL ES 3.0 context a phone has.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -116,7 +117,13 @@ std::set<int> coloursIn(const Picture& p, int top, int bottom) {
   return seen;
 }
 
-class WindowTest : public ::testing::Test {
+struct Context {
+  const char* name;
+  std::vector<std::string> flags;
+  const char* version;  // as the window's log line gives it
+};
+
+class WindowTest : public ::testing::TestWithParam<Context> {
  protected:
   WindowTest() {
     dir = fs::temp_directory_path() / ("hearthside-render-" + std::to_string(getpid()));
@@ -127,7 +134,7 @@ class WindowTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(WindowTest, LevelZeroShowsTheHouseThePlayerAndTheInterface) {
+TEST_P(WindowTest, LevelZeroShowsTheHouseThePlayerAndTheInterface) {
   const fs::path shot = dir / "walk.png";
   const std::string requests =
       R"({"cmd":"wait","path":"PopupCanvas/Instruction/OkButton","active":true,"timeout":20})"
@@ -141,12 +148,21 @@ TEST_F(WindowTest, LevelZeroShowsTheHouseThePlayerAndTheInterface) {
       json{{"cmd", "screenshot"}, {"file", shot.string()}}.dump() + "\n" +
       R"({"cmd":"quit"})"
       "\n";
-  const Outcome run = drive({"--drive", "--scene", "MainScene", "--level", "0", "--content-dir",
-                             HEARTHSIDE_CONTENT_DIR, "--data-dir", (dir / "data").string()},
-                            requests);
+  std::vector<std::string> args{"--drive",
+                                "--scene",
+                                "MainScene",
+                                "--level",
+                                "0",
+                                "--content-dir",
+                                HEARTHSIDE_CONTENT_DIR,
+                                "--data-dir",
+                                (dir / "data").string()};
+  args.insert(args.end(), GetParam().flags.begin(), GetParam().flags.end());
+  const Outcome run = drive(args, requests);
   if (run.err.find("no window backend available") != std::string::npos)
     GTEST_SKIP() << "no offscreen OpenGL here: " << run.err.substr(0, run.err.find('\n'));
   ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find(GetParam().version), std::string::npos) << run.err;
   const std::vector<json> lines = replies(run.out);
   ASSERT_EQ(lines.size(), 6u) << run.out;
   for (const json& reply : lines) EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
@@ -176,6 +192,11 @@ TEST_F(WindowTest, LevelZeroShowsTheHouseThePlayerAndTheInterface) {
     }
   EXPECT_LT(sky, middle / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowTest,
+                         ::testing::Values(Context{"Core33", {}, ", OpenGL 4"},
+                                           Context{"Es30", {"--gles"}, ", OpenGL OpenGL ES 3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hs::testing

@@ -367,12 +367,14 @@ TEST_F(SettingsFile, AWriteTheDiskRefusesIsReportedAndHoldsUntilTheDiskTakesWrit
     EXPECT_EQ(store->getInt("Level"), 2);
     EXPECT_NE(store->lastProblem().find("\"MusicVoulme\""), std::string::npos)
         << store->lastProblem();
+    EXPECT_NE(problems.back().find("this session only"), std::string::npos) << problems.back();
+    EXPECT_FALSE(store->flush());
   }
-  ASSERT_EQ(problems.size(), 52u);
-  EXPECT_NE(problems.back().find("this session only"), std::string::npos) << problems.back();
+  ASSERT_EQ(problems.size(), 53u);
 
   // Room again: the next write carries what was held with it.
   EXPECT_TRUE(store->setInt("Level", 3));
+  EXPECT_TRUE(store->flush());
   EXPECT_EQ(store->lastProblem(), "");
   store.reset();
   auto reopened = open();
@@ -380,7 +382,7 @@ TEST_F(SettingsFile, AWriteTheDiskRefusesIsReportedAndHoldsUntilTheDiskTakesWrit
   EXPECT_EQ(reopened->getString("Name"), "Mum");
   EXPECT_TRUE(std::isnan(reopened->getFloat("MusicVoulme", 1.f)));
   EXPECT_EQ(reopened->getInt("Level"), 3);
-  EXPECT_EQ(problems.size(), 52u);
+  EXPECT_EQ(problems.size(), 53u);
 }
 
 // The checks of a child process that may not write the settings folder, as a user without

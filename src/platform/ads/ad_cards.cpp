@@ -97,6 +97,33 @@ void updateAdCard(SceneObject& card, AdKind kind, float passed, float length) {
       image->setFillAmount(length > 0.f ? passed / length : 1.f);
 }
 
+Handle<SceneObject> buildConsentCard(Engine& engine, std::function<void()> onAccept,
+                                     std::function<void()> onDecline) {
+  SceneObject& card = root(engine, "ConsentCard", kCardOrder + 1);
+  paint(element(engine, "Shade", &card, {0.f, 0.f}, {1.f, 1.f}), {0.05f, 0.05f, 0.08f, 0.7f});
+  SceneObject& panel = element(engine, "Panel", &card, {0.3f, 0.28f}, {0.7f, 0.72f});
+  paint(panel, {0.98f, 0.96f, 0.9f, 1.f});
+  label(element(engine, "Title", &panel, {0.05f, 0.75f}, {0.95f, 0.95f}), "Your privacy", 36,
+        {0.15f, 0.12f, 0.1f, 1.f});
+  label(element(engine, "Message", &panel, {0.07f, 0.35f}, {0.93f, 0.74f}),
+        "May ads in this game use your data to suit you? You can change this later in the "
+        "settings.",
+        22, {0.3f, 0.28f, 0.25f, 1.f});
+  const auto button = [&](std::string name, glm::vec2 min, glm::vec2 max, Color color,
+                          std::string text, std::function<void()> onClick) {
+    SceneObject& b = element(engine, std::move(name), &panel, min, max);
+    paint(b, color);
+    b.addComponent<Button>().listeners.push_back(std::move(onClick));
+    label(element(engine, "Label", &b, {0.f, 0.f}, {1.f, 1.f}), std::move(text), 26,
+          {1.f, 1.f, 1.f, 1.f});
+  };
+  button("DeclineButton", {0.07f, 0.08f}, {0.46f, 0.28f}, {0.6f, 0.58f, 0.55f, 1.f}, "Decline",
+         std::move(onDecline));
+  button("AcceptButton", {0.54f, 0.08f}, {0.93f, 0.28f}, {0.36f, 0.72f, 0.47f, 1.f}, "Accept",
+         std::move(onAccept));
+  return &card;
+}
+
 Handle<SceneObject> buildBannerStrip(Engine& engine, BannerSize size, AdPosition position,
                                      const std::string& unit) {
   SceneObject& banner = root(engine, "AdBanner", kBannerOrder);

@@ -19,6 +19,9 @@ class SceneObject;
 Handle<SceneObject> buildAdCard(Engine& engine, AdKind kind, std::function<void()> onClose);
 // Shows the seconds left, or a video's progress.
 void updateAdCard(SceneObject& card, AdKind kind, float passed, float length);
+// The consent form: "ConsentCard/Panel/Title", "Message", "AcceptButton" and "DeclineButton".
+Handle<SceneObject> buildConsentCard(Engine& engine, std::function<void()> onAccept,
+                                     std::function<void()> onDecline);
 // A banner strip at its anchor: "AdBanner/Strip/Label".
 Handle<SceneObject> buildBannerStrip(Engine& engine, BannerSize size, AdPosition position,
                                      const std::string& unit);

@@ -2,16 +2,21 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/reflect.h"
 
 namespace hs {
 
+class Engine;
+
 enum class ConsentStatus { NotRequired = 0, Required = 1, Obtained = 2 };
 
-// The primary ad network's consent component. The local stand-in asks nobody: whether consent
-// is required and how the form is answered are its settings (`consentRequired`, `formAnswer`),
-// and the answer arrives on the next frame.
+// The primary ad network's consent component. Whether consent is required is its setting
+// (`consentRequired`). Where a person sits at the window, a required consent not yet obtained
+// puts the form on screen ("ConsentCard" with "AcceptButton" and "DeclineButton") and the
+// person's answer completes it; a run nobody watches answers by `formAnswer` on the next frame.
 class ConsentController final : public Component {
   HS_COMPONENT(ConsentController)
  public:
@@ -31,7 +36,12 @@ class ConsentController final : public Component {
   // Where the load-game operation leads (set by the advertising service).
   std::function<void()> onLoadGame;
 
+  void OnDestroyed() override;
+
  private:
+  void showForm(Engine& engine, std::function<void(const std::string& error)> done);
+  Handle<SceneObject> form_;
+  std::vector<std::function<void(const std::string& error)>> waiting_;
   bool complete_ = false;
   bool privacyOptionsShown_ = false;
   ConsentStatus state_ = ConsentStatus::NotRequired;

@@ -22,6 +22,8 @@ class AudioBackend {
   virtual void playOneShot(const AudioClip& clip, float volume) = 0;
   // A looped or playing clip's new level, so a slider or a mute is heard at once.
   virtual void setVolume(const AudioClip& clip, float volume) = 0;
+  // Everything playing holds still (the application is in the background) or goes on.
+  virtual void pauseAll(bool paused) = 0;
 };
 
 // The headless backend: plays nothing, remembers what it was asked.
@@ -39,7 +41,9 @@ class RecordingAudioBackend final : public AudioBackend {
   void setVolume(const AudioClip& clip, float volume) override {
     events.push_back({Event::Volume, clip.name, volume, false});
   }
+  void pauseAll(bool pause) override { paused = pause; }
   std::vector<Event> events;
+  bool paused = false;
 };
 
 }  // namespace hs

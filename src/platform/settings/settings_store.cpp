@@ -518,4 +518,23 @@ std::string SettingsStore::lastProblem() const {
   return impl_->lastProblem;
 }
 
+bool SettingsStore::flush() {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->unsaved.empty()) {
+    impl_->saveUnsaved();
+    if (!impl_->unsaved.empty()) {
+      impl_->report("Settings: " + std::to_string(impl_->unsaved.size()) +
+                    " values could not be saved yet: " + impl_->lastProblem);
+      return false;
+    }
+  }
+  // A store in memory has no log: SQLite answers OK and folds nothing.
+  if (sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                nullptr) == SQLITE_OK)
+    return true;
+  impl_->report(std::string("Settings: could not flush the write-ahead log: ") +
+                sqlite3_errmsg(impl_->db.get()));
+  return false;
+}
+
 }  // namespace hs

@@ -48,6 +48,10 @@ class SettingsStore {
   bool hasKey(std::string_view key) const;
   // Why the last write that failed did; empty once everything held is saved.
   std::string lastProblem() const;
+  // Saves the values the disk refused before, then moves every committed write from the
+  // write-ahead log into the database file itself, so the one file holds everything (before
+  // the system may end the process). False on an error, which is reported.
+  bool flush();
 
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
