@@ -2,7 +2,11 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <DetourNavMesh.h>
+
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -419,6 +423,77 @@ TEST_F(NavCacheTest, DamagedCacheFileIsRebuilt) {
     auto again = fresh();
     ASSERT_TRUE(again->build(level));
     EXPECT_EQ(again->cacheLoads(), 1);
+  }
+}
+
+// Cache files can be written by anyone, checksum and all: tile data whose counts or indices
+// would send Detour outside the data is refused and the mesh built again.
+TEST_F(NavCacheTest, TileDataThatDisagreesWithItselfIsRebuilt) {
+  const NavGeometry level = geometryOf({kFloor, kWall});
+  uint64_t hash = 0;
+  float cellSize = 0;
+  {
+    auto m = fresh();
+    ASSERT_TRUE(m->build(level));
+    hash = m->lastBuild().geometryHash;
+    cellSize = m->lastBuild().cellSize;
+  }
+  std::string problem;
+  const auto sound = navcache::load(dir, hash, &problem);
+  ASSERT_TRUE(sound) << problem;
+
+  dtMeshHeader header;
+  std::memcpy(&header, sound->data.data(), sizeof header);
+  const auto align4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
+  const size_t polys = align4(sizeof header) + align4(12 * size_t(header.vertCount));
+  const size_t details = polys + align4(sizeof(dtPoly) * size_t(header.polyCount)) +
+                         align4(sizeof(dtLink) * size_t(header.maxLinkCount));
+  const size_t detailTris = details +
+                            align4(sizeof(dtPolyDetail) * size_t(header.detailMeshCount)) +
+                            align4(12 * size_t(header.detailVertCount));
+  const size_t bvNodes = detailTris + align4(4 * size_t(header.detailTriCount));
+  ASSERT_GT(header.bvNodeCount, 0);
+  using Data = std::vector<unsigned char>;
+  const auto put = [](Data& d, size_t at, auto value) {
+    std::memcpy(&d[at], &value, sizeof value);
+  };
+  const std::pair<const char*, std::function<void(Data&)>> corruptions[] = {
+      {"one polygon more than it holds",
+       [&](Data& d) { put(d, offsetof(dtMeshHeader, polyCount), header.polyCount + 1); }},
+      {"a vertex count that overflows",
+       [&](Data& d) { put(d, offsetof(dtMeshHeader, vertCount), 0x7fffffff); }},
+      {"a negative count", [&](Data& d) { put(d, offsetof(dtMeshHeader, detailTriCount), -1); }},
+      {"no links", [&](Data& d) { put(d, offsetof(dtMeshHeader, maxLinkCount), 0); }},
+      {"four bytes short", [&](Data& d) { d.resize(d.size() - 4); }},
+      {"a polygon corner past the vertices",
+       [&](Data& d) { put(d, polys + offsetof(dtPoly, verts), uint16_t{0x7fff}); }},
+      {"a neighbour past the polygons",
+       [&](Data& d) { put(d, polys + offsetof(dtPoly, neis), uint16_t(header.polyCount + 5)); }},
+      {"a detail triangle past its corners", [&](Data& d) { d[detailTris] = 200; }},
+      {"a polygon without detail triangles",
+       [&](Data& d) { d[details + offsetof(dtPolyDetail, triCount)] = 0; }},
+      {"a search tree leaf past the polygons",
+       [&](Data& d) { put(d, bvNodes + offsetof(dtBVNode, i), header.polyCount + 3); }},
+      {"an escape past the search tree",
+       [&](Data& d) { put(d, bvNodes + offsetof(dtBVNode, i), -(header.bvNodeCount + 1)); }},
+      {"a vertex that is not a number",
+       [&](Data& d) { put(d, align4(sizeof header), std::nanf("")); }},
+  };
+  for (const auto& [what, corrupt] : corruptions) {
+    SCOPED_TRACE(what);
+    Data data = sound->data;
+    corrupt(data);
+    ASSERT_TRUE(navcache::store(dir, hash, cellSize, data, &problem)) << problem;
+    EXPECT_FALSE(navcache::load(dir, hash, &problem));
+    EXPECT_THAT(problem, ::testing::HasSubstr("damaged"));
+    Log::drain();
+    auto m = fresh();
+    ASSERT_TRUE(m->build(level));
+    EXPECT_EQ(m->buildsDone(), 1);
+    EXPECT_EQ(m->cacheLoads(), 0);
+    EXPECT_EQ(linesContaining(Log::drain(), LogLevel::Warning, "navigation cache"), 1);
+    EXPECT_FALSE(m->findPath({-4, 0, 0}, {4, 0, 0}).empty());
+    EXPECT_TRUE(navcache::load(dir, hash, &problem)) << "the rebuilt mesh replaced the bad file";
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -326,6 +328,112 @@ TEST_F(SettingsFile, ErrorsAfterOpeningAreReportedAndReadAsTheFallback) {
   for (const std::string& problem : problems) {
     EXPECT_NE(problem.find("Coins"), std::string::npos) << problem;
   }
+}
+
+// Files may grow no further than they are now while it lives: the disk is full.
+class FullDisk {
+ public:
+  FullDisk(const std::vector<fs::path>& files) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit full = before_;
+    full.rlim_cur = 0;
+    for (const fs::path& f : files)
+      full.rlim_cur = std::max<rlim_t>(full.rlim_cur, fs::file_size(f));
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  rlimit before_{};
+};
+
+TEST_F(SettingsFile, AWriteTheDiskRefusesIsReportedAndHoldsUntilTheDiskTakesWritesAgain) {
+  auto store = open();
+  ASSERT_TRUE(store->setInt("Level", 2));
+  {
+    FullDisk full({path, fs::path(path.string() + "-wal")});
+    for (int coins = 1; coins <= 50; ++coins) EXPECT_FALSE(store->setInt("Coins", coins));
+    EXPECT_FALSE(store->setString("Name", "Mum"));
+    EXPECT_FALSE(store->setFloat("MusicVoulme", std::nanf("")));
+    EXPECT_EQ(store->getInt("Coins"), 50);
+    EXPECT_EQ(store->getString("Name"), "Mum");
+    EXPECT_TRUE(std::isnan(store->getFloat("MusicVoulme", 1.f)));
+    EXPECT_EQ(store->getString("Coins", "not a string"), "not a string");
+    EXPECT_TRUE(store->hasKey("Name"));
+    EXPECT_EQ(store->getInt("Level"), 2);
+    EXPECT_NE(store->lastProblem().find("\"MusicVoulme\""), std::string::npos)
+        << store->lastProblem();
+    EXPECT_NE(problems.back().find("this session only"), std::string::npos) << problems.back();
+    EXPECT_FALSE(store->flush());
+  }
+  ASSERT_EQ(problems.size(), 53u);
+
+  // Room again: the next write carries what was held with it.
+  EXPECT_TRUE(store->setInt("Level", 3));
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(store->lastProblem(), "");
+  store.reset();
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("Coins"), 50);
+  EXPECT_EQ(reopened->getString("Name"), "Mum");
+  EXPECT_TRUE(std::isnan(reopened->getFloat("MusicVoulme", 1.f)));
+  EXPECT_EQ(reopened->getInt("Level"), 3);
+  EXPECT_EQ(problems.size(), 53u);
+}
+
+// The checks of a child process that may not write the settings folder, as a user without
+// rights there would be (the superuser is given none for the purpose); its exit code says
+// which check failed.
+int readOnlyVisit(const fs::path& path) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+  std::vector<std::string> seen;
+  auto store = SettingsStore::openFile(path, [&](const std::string& m) { seen.push_back(m); });
+  if (store->getInt("Level") != 3 || store->getString("Name") != "Mum") return 1;
+  if (seen.size() != 1 || seen[0].find("read as it is") == std::string::npos) return 2;
+  if (store->setInt("Level", 4)) return 3;
+  if (store->getInt("Level") != 4 || store->lastProblem().empty()) return 4;
+  if (seen.size() != 2) return 5;
+  return 0;
+}
+
+TEST_F(SettingsFile, AReadOnlyFolderStillReadsWhatIsSavedAndSaysWritesAreNotKept) {
+  {
+    auto store = open();
+    store->setInt("Level", 3);
+    store->setString("Name", "Mum");
+  }
+  // The file stays in write-ahead mode, whose index file a read-only folder cannot take.
+  const std::string saved = readBytes(path);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(readOnlyVisit(path));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot drop rights here";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only visit failed check " << WEXITSTATUS(status);
+  EXPECT_EQ(readBytes(path), saved);
+  EXPECT_TRUE(asides().empty());
+}
+
+TEST_F(SettingsFile, WithNoFileToBeHadWritesSayTheyAreNotKept) {
+  writeBytes(dir.path() / "profile", "a file where the folder should be");
+  path = dir.path() / "profile" / "settings.db";
+  auto store = open();
+  EXPECT_FALSE(store->setInt("Level", 5));
+  EXPECT_EQ(store->getInt("Level"), 5);
+  EXPECT_NE(store->lastProblem().find("not be kept"), std::string::npos) << store->lastProblem();
+  EXPECT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(SettingsStore::openInMemory()->setInt("Level", 5)) << "a store meant to be in memory";
 }
 
 TEST_F(SettingsFile, AKilledWriterLosesNoAcknowledgedWrite) {

@@ -524,20 +524,25 @@ json Driver::cmdPrefs(const json& r) {
     throw Refusal{"\"type\" must be int, float or string, not " + inQuotes(type)};
   if (op == "set") {
     const json& v = need(r, "value");
+    bool saved = false;
     if (type == "int") {
       if (!v.is_number_integer()) mistyped("value", "an int", v);
       const std::optional<int> fit = fittingInt<int>(v);
       if (!fit) throw Refusal{"\"value\" " + intRangeProblem<int>(v)};
-      store.setInt(key, *fit);
+      saved = store.setInt(key, *fit);
     } else if (type == "float") {
       if (!v.is_number()) mistyped("value", "a number", v);
       const std::optional<float> fit = fittingFloat(v);
       if (!fit) throw Refusal{"\"value\" " + floatRangeProblem(v)};
-      store.setFloat(key, *fit);
+      saved = store.setFloat(key, *fit);
     } else {
       if (!v.is_string()) mistyped("value", "a string", v);
-      store.setString(key, v.get<std::string>());
+      saved = store.setString(key, v.get<std::string>());
     }
+    // The game goes on with the value, but a client must not take it as kept.
+    if (!saved)
+      throw Refusal{inQuotes(key) +
+                    " holds the value for this session only: " + store.lastProblem()};
   }
   if (type == "int") return {{"value", store.getInt(key)}};
   if (type == "float") return {{"value", store.getFloat(key)}};

@@ -3,10 +3,12 @@
 #include <DetourNavMesh.h>
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
+#include "platform/navigation/nav_tile_check.h"
 #include "platform/navigation/navmesh.h"
 
 namespace hs::navcache {
@@ -112,6 +114,15 @@ std::optional<Entry> load(const fs::path& dir, uint64_t hash, std::string* probl
   }
   if (checksumOf(entry.data) != h.checksum) {
     *problem = "is damaged (checksum)";
+    return std::nullopt;
+  }
+  if (!std::isfinite(h.cellSize) || h.cellSize <= 0.f) {
+    *problem = "is damaged (bad cell size)";
+    return std::nullopt;
+  }
+  // The checksum only catches accidents: a file anyone can write is checked like any input.
+  if (std::string bad = tileDataProblem(entry.data.data(), entry.data.size()); !bad.empty()) {
+    *problem = "is damaged (" + bad + ")";
     return std::nullopt;
   }
   entry.cellSize = h.cellSize;

@@ -12,7 +12,8 @@ struct NavGeometry;
 struct NavBuildSettings;
 
 // Built navigation meshes on disk, one file per geometry hash. A file that is short, foreign or
-// damaged reads as a miss with a reason; a write goes to a temporary file first, so a crash
+// damaged reads as a miss with a reason, and so does one whose tile data would lead Detour outside
+// it (whatever its checksum says); a write goes to a temporary file first, so a crash
 // mid-write never leaves a damaged mesh under the real name.
 namespace navcache {
 

@@ -1,13 +1,16 @@
 #include "platform/settings/settings_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -127,6 +130,35 @@ bool ensureSchema(sqlite3* db, OpenFailure& failed) {
   return exec(db, kCreateSchema, failed);
 }
 
+// One key's value as it is stored: the column of its kind, or nothing when that column is NULL.
+struct Value {
+  Kind kind = Kind::Int;
+  std::optional<sqlite3_int64> ivalue;
+  std::optional<double> fvalue;
+  std::optional<std::string> svalue;
+};
+
+Value rowValue(sqlite3_stmt* row) {
+  Value v;
+  v.kind = static_cast<Kind>(sqlite3_column_int(row, 0));
+  if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) v.ivalue = sqlite3_column_int64(row, 1);
+  if (sqlite3_column_type(row, 2) != SQLITE_NULL) v.fvalue = sqlite3_column_double(row, 2);
+  if (sqlite3_column_type(row, 3) != SQLITE_NULL) v.svalue = columnText(row, 3);
+  return v;
+}
+
+int bindValue(sqlite3_stmt* stmt, const Value& v) {
+  switch (v.kind) {
+    case Kind::Int:
+      return sqlite3_bind_int64(stmt, 3, v.ivalue.value_or(0));
+    case Kind::Float:
+      return v.fvalue ? sqlite3_bind_double(stmt, 4, *v.fvalue) : sqlite3_bind_null(stmt, 4);
+    case Kind::String:
+      return bindText(stmt, 5, v.svalue ? std::string_view(*v.svalue) : std::string_view());
+  }
+  return SQLITE_MISUSE;
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -134,25 +166,64 @@ struct SettingsStore::Impl {
   Stmt selectStmt;
   Stmt writeStmt;
   ProblemHandler report;
-  std::mutex mutex;
+  // Set when nothing written here can reach the disk (the file could not be had at all); the
+  // reason was reported once, when the store was opened.
+  std::string notKept;
+  // Values whose save failed (a full disk, a read-only file): reads see them, and they are
+  // saved again once a write succeeds.
+  std::map<std::string, Value, std::less<>> unsaved;
+  std::string lastProblem;
+  mutable std::mutex mutex;
 
   // Opens and checks the database named `name`; null with `failed` filled in if it is unusable.
-  static std::unique_ptr<Impl> open(const std::string& name, bool onDisk, OpenFailure& failed);
+  static std::unique_ptr<Impl> open(const std::string& name, int mode, OpenFailure& failed);
 
-  // Looks up `key` and, when it holds a value of `kind` (of any kind when none is given), calls
-  // `use` on its row. Reports errors.
-  template <typename Use>
-  void read(std::string_view key, std::optional<Kind> kind, Use&& use);
-  // Replaces the row for `key`; `bindValue` binds the one value column of `kind`.
-  template <typename Bind>
-  void write(std::string_view key, Kind kind, Bind&& bindValue);
+  std::optional<Value> lookup(std::string_view key);
+  bool write(std::string_view key, Value value);
+  // Saves the row for `key`; false (nothing changed on disk) if the database refused.
+  bool save(std::string_view key, const Value& value);
+  void saveUnsaved();
   void problem(std::string_view doing, std::string_view key);
 };
 
-std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::string& name, bool onDisk,
+namespace {
+
+enum OpenMode : int {
+  kInMemory,
+  kReadWrite,
+  kReadOnly,
+  // Reads the main file as it stands; for a read-only folder where the write-ahead log's
+  // index cannot be made.
+  kImmutable,
+};
+
+// A file name as an SQLite URI: the characters a URI gives meaning to are escaped.
+std::string fileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::string& name, int mode,
                                                                OpenFailure& failed) {
+  const bool onDisk = mode != kInMemory;
+  const bool writable = mode == kInMemory || mode == kReadWrite;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const std::string target = mode == kImmutable ? fileUri(name) + "?immutable=1" : name;
+  const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                             : SQLITE_OPEN_READONLY | (mode == kImmutable ? SQLITE_OPEN_URI : 0);
+  int rc = sqlite3_open_v2(target.c_str(), &raw, flags, nullptr);
   Db db(raw);
   if (!db) {
     failed = {"out of memory", false};
@@ -173,17 +244,18 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::string
       failed = {"it failed its quick check: " + *check, true};
       return nullptr;
     }
-    if (sqlite3_db_readonly(db.get(), "main") == 1) {
-      failed = {"it cannot be written", true};
+    if (writable && sqlite3_db_readonly(db.get(), "main") == 1) {
+      // Not the file's fault: it is still read, read-only.
+      failed = {"it cannot be written", false};
       return nullptr;
     }
   }
   if (!ensureSchema(db.get(), failed)) return nullptr;
-  if (onDisk) {
-    std::optional<std::string> mode = queryText(db.get(), "PRAGMA journal_mode=WAL", failed);
-    if (!mode) return nullptr;
-    if (*mode != "wal") {
-      failed = {"it would not switch to write-ahead logging (mode " + *mode + ")", false};
+  if (onDisk && writable) {
+    std::optional<std::string> journal = queryText(db.get(), "PRAGMA journal_mode=WAL", failed);
+    if (!journal) return nullptr;
+    if (*journal != "wal") {
+      failed = {"it would not switch to write-ahead logging (mode " + *journal + ")", false};
       return nullptr;
     }
     if (!exec(db.get(), "PRAGMA synchronous=FULL", failed)) return nullptr;
@@ -209,32 +281,61 @@ void SettingsStore::Impl::problem(std::string_view doing, std::string_view key) 
          "\": " + sqlite3_errmsg(db.get()));
 }
 
-template <typename Use>
-void SettingsStore::Impl::read(std::string_view key, std::optional<Kind> kind, Use&& use) {
+std::optional<Value> SettingsStore::Impl::lookup(std::string_view key) {
   std::lock_guard lock(mutex);
+  if (auto it = unsaved.find(key); it != unsaved.end()) return it->second;
   sqlite3_stmt* stmt = selectStmt.get();
+  std::optional<Value> found;
   int rc = bindText(stmt, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    if (!kind || sqlite3_column_int(stmt, 0) == static_cast<int>(*kind)) use(stmt);
+    found = rowValue(stmt);
   } else if (rc != SQLITE_DONE) {
     problem("read", key);
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
+  return found;
 }
 
-template <typename Bind>
-void SettingsStore::Impl::write(std::string_view key, Kind kind, Bind&& bindValue) {
-  std::lock_guard lock(mutex);
+bool SettingsStore::Impl::save(std::string_view key, const Value& value) {
   sqlite3_stmt* stmt = writeStmt.get();
   int rc = bindText(stmt, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, static_cast<int>(kind));
-  if (rc == SQLITE_OK) rc = bindValue(stmt);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, static_cast<int>(value.kind));
+  if (rc == SQLITE_OK) rc = bindValue(stmt, value);
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE) problem("save", key);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
+  return rc == SQLITE_DONE;
+}
+
+void SettingsStore::Impl::saveUnsaved() {
+  for (auto it = unsaved.begin(); it != unsaved.end();) {
+    if (!save(it->first, it->second)) return;
+    it = unsaved.erase(it);
+  }
+  lastProblem.clear();
+}
+
+bool SettingsStore::Impl::write(std::string_view key, Value value) {
+  std::lock_guard lock(mutex);
+  if (!save(key, value)) {
+    lastProblem = "could not save \"" + std::string(key) + "\": " + sqlite3_errmsg(db.get());
+    report("Settings: " + lastProblem + "; the new value holds for this session only");
+    unsaved.insert_or_assign(std::string(key), std::move(value));
+    return false;
+  }
+  unsaved.erase(std::string(key));
+  // The disk takes writes again: what it refused before goes after.
+  if (unsaved.empty())
+    lastProblem.clear();
+  else
+    saveUnsaved();
+  if (!notKept.empty()) {
+    lastProblem = notKept;
+    return false;
+  }
+  return true;
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -267,6 +368,12 @@ fs::path asideName(const fs::path& path) {
   return candidate;
 }
 
+// Whether this process may change the file and make the files SQLite keeps beside it.
+bool writableHere(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
 // The files SQLite keeps beside a database. A stale log left behind would be replayed into the
 // fresh database, so they travel with the bad file.
 constexpr std::array<const char*, 3> kSidecars = {"-wal", "-shm", "-journal"};
@@ -280,7 +387,7 @@ fs::path withSuffix(fs::path path, const char* suffix) {
 
 std::unique_ptr<SettingsStore> SettingsStore::openInMemory() {
   OpenFailure failed;
-  std::unique_ptr<Impl> impl = Impl::open(":memory:", false, failed);
+  std::unique_ptr<Impl> impl = Impl::open(":memory:", kInMemory, failed);
   if (!impl) {
     // Nothing sensible is left to fall back on.
     Log::error("Settings: could not create an in-memory store: " + failed.reason);
@@ -294,25 +401,46 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const fs::path& path,
                                                        ProblemHandler onProblem) {
   ProblemHandler report = orGameLog(std::move(onProblem));
   auto inMemory = [&](const std::string& why) {
-    report("Settings file \"" + path.string() + "\" " + why +
-           "; settings will not be kept this session");
+    const std::string message = "Settings file \"" + path.string() + "\" " + why +
+                                "; settings will not be kept this session";
+    report(message);
     std::unique_ptr<SettingsStore> store = openInMemory();
     store->impl_->report = report;
+    store->impl_->notKept = message;
     return store;
   };
   auto finish = [&](std::unique_ptr<Impl> impl) {
     impl->report = report;
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   };
+  // A file that reads soundly but cannot be written (a read-only folder or file) still holds
+  // the player's progress: it is read as it is, and changes hold for the session.
+  auto readOnly = [&](const std::string& why) -> std::unique_ptr<SettingsStore> {
+    OpenFailure ignored;
+    for (const int mode : {kReadOnly, kImmutable}) {
+      if (std::unique_ptr<Impl> impl = Impl::open(path.string(), mode, ignored)) {
+        report("Settings file \"" + path.string() + "\" " + why +
+               "; it is read as it is and changes are kept this session only");
+        return finish(std::move(impl));
+      }
+    }
+    return nullptr;
+  };
 
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
   OpenFailure failed;
-  if (std::unique_ptr<Impl> impl = Impl::open(path.string(), true, failed)) {
+  if (std::unique_ptr<Impl> impl = Impl::open(path.string(), kReadWrite, failed)) {
     return finish(std::move(impl));
   }
-  if (!failed.fileIsBad || !fs::exists(fs::symlink_status(path, ec))) {
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    return inMemory("could not be opened (" + failed.reason + ")");
+  }
+  if (!writableHere(path)) {
+    if (auto store = readOnly("cannot be written (" + failed.reason + ")")) return store;
+  }
+  if (!failed.fileIsBad) {
     return inMemory("could not be opened (" + failed.reason + ")");
   }
 
@@ -335,63 +463,71 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const fs::path& path,
          "); moved it aside to \"" + aside.string() + "\" and started fresh settings");
 
   OpenFailure again;
-  if (std::unique_ptr<Impl> impl = Impl::open(path.string(), true, again)) {
+  if (std::unique_ptr<Impl> impl = Impl::open(path.string(), kReadWrite, again)) {
     return finish(std::move(impl));
   }
   return inMemory("could not be created afresh (" + again.reason + ")");
 }
 
 int SettingsStore::getInt(std::string_view key, int fallback) const {
-  int result = fallback;
-  impl_->read(key, Kind::Int, [&](sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return;
-    sqlite3_int64 value = sqlite3_column_int64(row, 1);
-    if (value >= INT_MIN && value <= INT_MAX) result = static_cast<int>(value);
-  });
-  return result;
+  const std::optional<Value> v = impl_->lookup(key);
+  if (!v || v->kind != Kind::Int || !v->ivalue) return fallback;
+  return *v->ivalue >= INT_MIN && *v->ivalue <= INT_MAX ? static_cast<int>(*v->ivalue) : fallback;
 }
 
 float SettingsStore::getFloat(std::string_view key, float fallback) const {
-  float result = fallback;
-  impl_->read(key, Kind::Float, [&](sqlite3_stmt* row) {
-    // SQLite keeps NaN as NULL.
-    result = sqlite3_column_type(row, 2) == SQLITE_NULL
-                 ? std::numeric_limits<float>::quiet_NaN()
-                 : static_cast<float>(sqlite3_column_double(row, 2));
-  });
-  return result;
+  const std::optional<Value> v = impl_->lookup(key);
+  if (!v || v->kind != Kind::Float) return fallback;
+  // SQLite keeps NaN as NULL.
+  return v->fvalue ? static_cast<float>(*v->fvalue) : std::numeric_limits<float>::quiet_NaN();
 }
 
 std::string SettingsStore::getString(std::string_view key, std::string_view fallback) const {
-  std::optional<std::string> result;
-  impl_->read(key, Kind::String, [&](sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 3) != SQLITE_NULL) result = columnText(row, 3);
-  });
-  return result ? std::move(*result) : std::string(fallback);
+  std::optional<Value> v = impl_->lookup(key);
+  if (!v || v->kind != Kind::String || !v->svalue) return std::string(fallback);
+  return std::move(*v->svalue);
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {
-  bool found = false;
-  impl_->read(key, std::nullopt, [&](sqlite3_stmt*) { found = true; });
-  return found;
+  return impl_->lookup(key).has_value();
 }
 
-void SettingsStore::setInt(std::string_view key, int value) {
-  impl_->write(key, Kind::Int,
-               [&](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 3, value); });
+bool SettingsStore::setInt(std::string_view key, int value) {
+  Value v;
+  v.kind = Kind::Int;
+  v.ivalue = value;
+  return impl_->write(key, std::move(v));
 }
 
-void SettingsStore::setFloat(std::string_view key, float value) {
-  impl_->write(key, Kind::Float,
-               [&](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 4, value); });
+bool SettingsStore::setFloat(std::string_view key, float value) {
+  Value v;
+  v.kind = Kind::Float;
+  if (!std::isnan(value)) v.fvalue = value;
+  return impl_->write(key, std::move(v));
 }
 
-void SettingsStore::setString(std::string_view key, std::string_view value) {
-  impl_->write(key, Kind::String, [&](sqlite3_stmt* stmt) { return bindText(stmt, 5, value); });
+bool SettingsStore::setString(std::string_view key, std::string_view value) {
+  Value v;
+  v.kind = Kind::String;
+  v.svalue = std::string(value);
+  return impl_->write(key, std::move(v));
+}
+
+std::string SettingsStore::lastProblem() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->lastProblem;
 }
 
 bool SettingsStore::flush() {
   std::lock_guard lock(impl_->mutex);
+  if (!impl_->unsaved.empty()) {
+    impl_->saveUnsaved();
+    if (!impl_->unsaved.empty()) {
+      impl_->report("Settings: " + std::to_string(impl_->unsaved.size()) +
+                    " values could not be saved yet: " + impl_->lastProblem);
+      return false;
+    }
+  }
   // A store in memory has no log: SQLite answers OK and folds nothing.
   if (sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                 nullptr) == SQLITE_OK)
