@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/game_manager.h"
+#include "game/saved_ints.h"
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
 #include "game/user_selection.h"
@@ -214,14 +215,14 @@ void GameManager::GroceryBuy() {
 
 void GameManager::CarObtained() {
   UserSelection& s = selection();
-  if (s.car) Engine::current().settings().setInt("Car", s.carNum);
+  if (s.car) writeSavedInt(Engine::current().settings(), "Car", s.carNum, 0, kMaxItemNumber);
   HideVideoWatch(false);
   s.Bought();
 }
 
 void GameManager::TigerObtained() {
   UserSelection& s = selection();
-  if (s.tiger) Engine::current().settings().setInt("Tiger", s.tigerNum);
+  if (s.tiger) writeSavedInt(Engine::current().settings(), "Tiger", s.tigerNum, 0, kMaxItemNumber);
   HideVideoWatch(false);
   s.Bought();
 }

@@ -15,6 +15,8 @@ class SettingsStore;
 inline constexpr int kMaxCoins = 999'999'999;
 // Level indices: far beyond the levels there are, small enough that one more never overflows.
 inline constexpr int kMaxLevelIndex = 9'999;
+// The number of a bought car or tiger: a look from the shop's tables, never negative.
+inline constexpr int kMaxItemNumber = 999;
 
 // `value` kept inside lowest..highest.
 int clampedInt(int64_t value, int lowest, int highest);
