@@ -50,8 +50,10 @@ struct GameWindow::Impl {
   std::optional<float> chosenScale;
   std::string renderer;
   std::vector<MarkerVertex> markerMesh;
-  // The shadow map and the minimap's picture are each drawn every other frame, on alternate
-  // frames, so that no frame pays for both (on a software renderer each pass costs a flush).
+  // The shadow map and the minimap's picture are each drawn every third frame, on different
+  // frames, so that no frame pays for both (on a software renderer each pass costs a flush,
+  // and the shadow map's depth alone costs as much as the interface). A moving figure's
+  // shadow lags by at most two frames; what stands still is never out of date.
   long long passFrame = 0;
   bool minimapKept = false;
   SceneCollector collector;
@@ -61,6 +63,8 @@ struct GameWindow::Impl {
 };
 
 namespace {
+
+constexpr long long kPassCycle = 3;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -355,9 +359,9 @@ void GameWindow::draw(Engine& engine, bool animate) {
     SceneRenderer& scene = *impl_->scene;
     scene.upload(impl_->list);
     // A picture taken between frames shows this very moment: everything is drawn afresh.
-    const bool even = impl_->passFrame % 2 == 0;
-    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || even);
-    if (above.shown && (!animate || !even || !impl_->minimapKept)) {
+    const long long turn = impl_->passFrame % kPassCycle;
+    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || turn == 0);
+    if (above.shown && (!animate || turn == 1 || !impl_->minimapKept)) {
       impl_->minimap->begin(impl_->collector.groundColor);
       stats_.lastMinimapCalls =
           scene.drawFromAbove(impl_->list, above.viewProjection, above.centre, *impl_->textures);

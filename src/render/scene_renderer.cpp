@@ -124,6 +124,7 @@ int passOf(const Batch& b) {
 SceneRenderer::~SceneRenderer() {
   if (!gl::DeleteProgram) return;
   for (GpuMesh& m : meshes_) freeMesh(m);
+  for (GpuMesh& m : coarseMeshes_) freeMesh(m);
   for (auto& [name, m] : contentMeshes_) freeMesh(m);
   gl::DeleteBuffers(1, &instances_);
   for (const ColourProgram& p : colourPrograms_) gl::DeleteProgram(p.id);
@@ -163,6 +164,11 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   gl::GenBuffers(1, &instances_);
   for (size_t i = 0; i < meshes_.size(); ++i)
     meshes_[i] = uploadMesh(makeShape(static_cast<BaseShape>(i)));
+  // The shadow map (3.5 cm texels, edges softened over two of them) and the minimap picture
+  // (a metre is a few pixels) cannot tell 14 sides from 8, and the software renderer's single
+  // vertex thread pays for every one in both passes.
+  coarseMeshes_[size_t(BaseShape::Sphere)] = uploadMesh(makeSphere(8, 5));
+  coarseMeshes_[size_t(BaseShape::Cylinder)] = uploadMesh(makeCylinder(8));
   return true;
 }
 
@@ -208,8 +214,11 @@ void SceneRenderer::freeMesh(GpuMesh& m) {
   m = {};
 }
 
-const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch) {
-  if (batch.mesh.empty()) return meshes_[static_cast<size_t>(batch.shape)];
+const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch, bool coarse) {
+  if (batch.mesh.empty()) {
+    const auto shape = static_cast<size_t>(batch.shape);
+    return coarse && coarseMeshes_[shape].vao ? coarseMeshes_[shape] : meshes_[shape];
+  }
   const auto [entry, added] = contentMeshes_.try_emplace(batch.mesh);
   if (!added) return entry->second;
   // A file that cannot be read is said once and then drawn as nothing.
@@ -291,7 +300,7 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   int calls = 0;
   for (size_t i = 0; i < batches.size(); ++i) {
-    const GpuMesh& mesh = meshOf(batches[i]);
+    const GpuMesh& mesh = meshOf(batches[i], true);
     if (!shownCount_[i] || !mesh.count) continue;
     gl::BindVertexArray(mesh.vao);
     pointInstances(firstInstance_[i] * sizeof(Instance));
@@ -308,13 +317,14 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
 
 int SceneRenderer::draw(const DrawList& list, const CameraView& camera, TextureCache& textures) {
   if (!camera.found) return 0;
-  return drawColour(list, camera.projection * camera.view, camera.position, true, textures);
+  return drawColour(list, camera.projection * camera.view, camera.position, true, textures, false);
 }
 
 int SceneRenderer::drawFromAbove(const DrawList& list, const glm::mat4& viewProjection,
                                  glm::vec3 centre, TextureCache& textures) {
   // Faces are turned towards a point high above, which is what looking straight down sees.
-  return drawColour(list, viewProjection, centre + glm::vec3(0.f, 1000.f, 0.f), false, textures);
+  return drawColour(list, viewProjection, centre + glm::vec3(0.f, 1000.f, 0.f), false, textures,
+                    true);
 }
 
 void SceneRenderer::setFrameUniforms(const ColourProgram& p, const glm::mat4& viewProjection,
@@ -338,7 +348,7 @@ void SceneRenderer::setFrameUniforms(const ColourProgram& p, const glm::mat4& vi
 }
 
 int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye,
-                              bool haze, TextureCache& textures) {
+                              bool haze, TextureCache& textures, bool coarse) {
   const std::vector<Batch>& batches = list.batches();
   if (prepared_ != batches.size()) return 0;  // not uploaded
   uploadVisible(list, viewProjection, [](const Batch&) { return true; });
@@ -364,7 +374,7 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
     for (size_t i = 0; i < batches.size(); ++i) {
       const Batch& batch = batches[i];
       if (passOf(batch) != p || !shownCount_[i]) continue;
-      const GpuMesh& mesh = meshOf(batch);
+      const GpuMesh& mesh = meshOf(batch, coarse);
       if (!mesh.count) continue;
       const GLuint texture = textures.get(batch.texture);
       if (texture) gl::BindTexture(GL_TEXTURE_2D, texture);

@@ -61,15 +61,16 @@ class SceneRenderer {
   };
   GpuMesh uploadMesh(const MeshData& data);
   static void freeMesh(GpuMesh& mesh);
-  // The base shape or mesh file a batch draws; a mesh file is read on first use.
-  const GpuMesh& meshOf(const Batch& batch);
+  // The base shape or mesh file a batch draws; a mesh file is read on first use. `coarse`
+  // gives rounder shapes fewer sides, for pictures where a side is well under a pixel.
+  const GpuMesh& meshOf(const Batch& batch, bool coarse = false);
   void pointInstances(size_t byteOffset);
   // Sends the instances of the batches `wanted` picks that may show through `viewProjection`;
   // each batch's stretch of the buffer is then firstInstance_[i], shownCount_[i].
   template <typename Wanted>
   void uploadVisible(const DrawList& list, const glm::mat4& viewProjection, Wanted&& wanted);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
-                 TextureCache& textures);
+                 TextureCache& textures, bool coarse);
 
   // The lit colour shading, without and with a picture laid over it.
   struct ColourProgram {
@@ -91,6 +92,8 @@ class SceneRenderer {
   std::vector<GLsizei> shownCount_;    // per batch, how many of its instances were sent
   size_t prepared_ = 0;                // the batches upload() last saw
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
+  // The sphere and the cylinder with fewer sides (the others have none to spare).
+  std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> coarseMeshes_{};
   std::unordered_map<std::string, GpuMesh> contentMeshes_;
   ShadowMap shadowMap_;
   bool haveShadowMap_ = false;
