@@ -29,7 +29,12 @@ uniform vec3 uAmbient;
 uniform vec3 uCamera;
 uniform float uNormalOffset;
 uniform float uShadowed;
+uniform float uHaze;
+#ifdef HAZE_PER_PIXEL
 out vec3 vWorld;
+#else
+out float vHaze;
+#endif
 out vec4 vLit;
 out vec3 vSunlit;
 out vec3 vShadow;
@@ -58,21 +63,29 @@ void main() {
   // Looked up a little off the surface, so that a surface does not shadow itself.
   vec4 s = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
   vShadow = s.xyz * 0.5 + 0.5;
+#ifdef HAZE_PER_PIXEL
   vWorld = world.xyz;
+#else
+  vHaze = uHaze * clamp((length(uCamera - world.xyz) - 40.0) / 260.0, 0.0, 0.85);
+#endif
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragment = R"(
+#ifdef HAZE_PER_PIXEL
 in vec3 vWorld;
+uniform vec3 uCamera;
+uniform float uHaze;
+#else
+in float vHaze;
+#endif
 in vec4 vLit;
 in vec3 vSunlit;
 in vec3 vShadow;
 in vec2 vUv;
-uniform vec3 uCamera;
 uniform vec3 uSky;
-uniform float uHaze;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -93,7 +106,11 @@ void main() {
 #ifdef TEXTURED
   c *= texture(uTexture, vUv);
 #endif
+#ifdef HAZE_PER_PIXEL
   float haze = uHaze * clamp((length(uCamera - vWorld) - 40.0) / 260.0, 0.0, 0.85);
+#else
+  float haze = vHaze;
+#endif
   fragColor = vec4(mix(c.rgb, uSky, haze), c.a);
 }
 )";
@@ -114,6 +131,8 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
+constexpr size_t kTexturedVariant = 1, kHazePerPixelVariant = 2;
+
 // Drawing order: opaque, then the opaque background, then see-through.
 int passOf(const Batch& b) {
   return b.transparent ? 2 : b.background ? 1 : 0;
@@ -133,11 +152,17 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   // A software renderer runs both sides of a branch for every pixel, so the texture lookup
-  // is compiled in only where a batch has a picture.
-  const std::string textured = std::string("#define TEXTURED\n") + kFragment;
-  for (bool withTexture : {false, true}) {
-    ColourProgram& p = colourPrograms_[withTexture ? 1 : 0];
-    p.id = buildProgram(kVertex, withTexture ? textured.c_str() : kFragment, error);
+  // is compiled in only where a batch has a picture. The haze is worked out per vertex,
+  // except on the ground under everything, whose corners are far beyond the view: on the
+  // shapes of the world it is nought within 40 m and changes too slowly beyond for a face to
+  // show the difference.
+  for (size_t variant = 0; variant < colourPrograms_.size(); ++variant) {
+    ColourProgram& p = colourPrograms_[variant];
+    std::string defines;
+    if (variant & kTexturedVariant) defines += "#define TEXTURED\n";
+    if (variant & kHazePerPixelVariant) defines += "#define HAZE_PER_PIXEL\n";
+    const std::string vertex = defines + kVertex, fragment = defines + kFragment;
+    p.id = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!p.id) return false;
     p.uViewProjection = gl::GetUniformLocation(p.id, "uViewProjection");
     p.uLight = gl::GetUniformLocation(p.id, "uLight");
@@ -378,7 +403,9 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
       if (!mesh.count) continue;
       const GLuint texture = textures.get(batch.texture);
       if (texture) gl::BindTexture(GL_TEXTURE_2D, texture);
-      const GLuint program = colourPrograms_[texture ? 1 : 0].id;
+      const size_t variant =
+          (texture ? kTexturedVariant : 0) | (batch.background ? kHazePerPixelVariant : 0);
+      const GLuint program = colourPrograms_[variant].id;
       if (program != used) gl::UseProgram(used = program);
       gl::BindVertexArray(mesh.vao);
       pointInstances(firstInstance_[i] * sizeof(Instance));

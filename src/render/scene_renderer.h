@@ -72,7 +72,8 @@ class SceneRenderer {
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
                  TextureCache& textures, bool coarse);
 
-  // The lit colour shading, without and with a picture laid over it.
+  // The lit colour shading: with or without a picture laid over it, haze per vertex or per
+  // pixel (scene_renderer.cpp's variants).
   struct ColourProgram {
     GLuint id = 0;
     GLint uViewProjection = -1, uLight = -1, uLightColor = -1, uAmbient = -1, uCamera = -1,
@@ -82,7 +83,7 @@ class SceneRenderer {
   void setFrameUniforms(const ColourProgram& p, const glm::mat4& viewProjection, glm::vec3 eye,
                         bool haze) const;
 
-  std::array<ColourProgram, 2> colourPrograms_{};
+  std::array<ColourProgram, 4> colourPrograms_{};
   GLuint depthProgram_ = 0;
   GLint uDepthViewProjection_ = -1;
   GLuint instances_ = 0;
