@@ -37,6 +37,7 @@
 #include "platform/platform_types.h"
 #include "platform/scene/scene_file.h"
 #include "platform/settings/settings_store.h"
+#include "render/render_scale.h"
 #include "window_host.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,7 @@ struct Options {
   std::string contentDir;
   std::string scene;
   std::optional<int> level;
+  float renderScale = 0.f;  // 0: not given
   double seconds = 40.0;
   std::optional<long long> frames;
   bool secondsGiven = false;
@@ -285,6 +287,8 @@ int run(const Options& options) {
   installContentReaders(engine, contentDir);
 #endif
   if (options.level) engine.settings().setInt("Level", *options.level);
+  if (options.renderScale > 0.f)
+    engine.settings().setFloat(render::kRenderScaleSetting, options.renderScale);
   host->attach(engine);
 
   int code = 0;
@@ -357,6 +361,11 @@ int main(int argc, char** argv) {
       ->excludes(level);
   cli.add_option("--screenshot", options.screenshot,
                  "At the end of a run (--frames or --seconds), save the window's picture as PNG");
+  cli.add_option("--render-scale", options.renderScale,
+                 "Saves the fraction of the window's size the 3D scene is drawn at (0.25 to 1; "
+                 "the interface is always full size). Without a saved one: 0.75 on a software "
+                 "renderer, else full size up to 1920x1080 worth of pixels")
+      ->check(CLI::Range(render::kMinRenderScale, render::kMaxRenderScale));
   cli.add_flag("--stats", options.stats,
                "On exit, print frames a second and draw calls a frame on standard error");
   CLI11_PARSE(cli, argc, argv);

@@ -7,7 +7,10 @@
 
 #include "platform/app/app_lifecycle.h"
 #include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/settings/settings_store.h"
 #include "render/game_window.h"
+#include "render/render_scale.h"
 
 namespace hs {
 
@@ -38,6 +41,10 @@ WindowHost::~WindowHost() = default;
 void WindowHost::attach(Engine& engine) {
   engine_ = &engine;
   window_->attach(engine);
+  // A saved choice of the scene's size wins over the device's default.
+  const SettingsStore& settings = engine.settings();
+  if (settings.hasKey(render::kRenderScaleSetting))
+    window_->setRenderScale(settings.getFloat(render::kRenderScaleSetting, 1.f));
   // A person at the window may follow a store link; driven and timed runs only record it.
   if (!fixedStep_) Application::of(engine).setOpener(openWithXdgOpen);
   Log::info("window: " + window_->rendererName());
@@ -83,11 +90,13 @@ std::string WindowHost::stats() const {
   const double frames = double(s.frames);
   const glm::ivec2 size = window_->drawableSize();
   return fmt::format(
-      "{} frames at {}x{}: {:.1f} frames a second ({:.2f} ms a frame, game and drawing); draw "
+      "{} frames at {}x{} (scene at {:.2f}): {:.1f} frames a second ({:.2f} ms a frame, game and "
+      "drawing); draw "
       "calls a frame: {:.1f} scene + {:.1f} shadow + {:.1f} minimap + {:.1f} interface; {:.0f} "
       "shapes a frame; {}",
-      s.frames, size.x, size.y, busySeconds_ > 0 ? frames / busySeconds_ : 0.0,
-      1000.0 * busySeconds_ / frames, double(s.sceneCalls) / frames, double(s.shadowCalls) / frames,
+      s.frames, size.x, size.y, window_->renderScale(),
+      busySeconds_ > 0 ? frames / busySeconds_ : 0.0, 1000.0 * busySeconds_ / frames,
+      double(s.sceneCalls) / frames, double(s.shadowCalls) / frames,
       double(s.minimapCalls) / frames, double(s.interfaceCalls) / frames,
       double(s.instances) / frames, window_->rendererName());
 }

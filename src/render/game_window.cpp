@@ -26,8 +26,10 @@
 #include "render/gpu.h"
 #include "render/minimap_view.h"
 #include "render/mixer_audio.h"
+#include "render/render_scale.h"
 #include "render/scene_light.h"
 #include "render/scene_renderer.h"
+#include "render/scene_target.h"
 #include "render/scene_view.h"
 #include "render/ui_renderer.h"
 #include "render/ui_view.h"
@@ -46,9 +48,15 @@ struct GameWindow::Impl {
   std::unique_ptr<UiRenderer> ui;
   std::unique_ptr<MinimapPicture> minimap;
   std::unique_ptr<MarkerRenderer> markers;
+  // The scene when it is drawn smaller than the window.
+  std::unique_ptr<SceneTarget> sceneTarget;
+  std::optional<float> chosenScale;
+  std::string renderer;
   std::vector<MarkerVertex> markerMesh;
-  // The shadow map and the minimap's picture are each drawn every other frame, on alternate
-  // frames, so that no frame pays for both (on a software renderer each pass costs a flush).
+  // The shadow map and the minimap's picture are each drawn every third frame, on different
+  // frames, so that no frame pays for both (on a software renderer each pass costs a flush,
+  // and the shadow map's depth alone costs as much as the interface). A moving figure's
+  // shadow lags by at most two frames; what stands still is never out of date.
   long long passFrame = 0;
   bool minimapKept = false;
   SceneCollector collector;
@@ -67,6 +75,8 @@ int flushBeforeBackground(void* engine, SDL_Event* event) {
   if (event->type == SDL_APP_WILLENTERBACKGROUND) static_cast<Engine*>(engine)->settings().flush();
   return 0;
 }
+
+constexpr long long kPassCycle = 3;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -166,6 +176,10 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   impl->ui = std::make_unique<UiRenderer>();
   if (!impl->ui->init(options.contentDir, error)) return fail("interface shaders: " + error);
   if (!error.empty()) Log::warning(error);
+  impl->sceneTarget = std::make_unique<SceneTarget>();
+  if (!impl->sceneTarget->init(error)) return fail("scene picture shaders: " + error);
+  const GLubyte* renderer = gl::GetString(GL_RENDERER);
+  impl->renderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
@@ -175,6 +189,7 @@ GameWindow::~GameWindow() {
   if (impl_->watched) SDL_DelEventWatch(flushBeforeBackground, impl_->watched);
   // GL objects go while their context is still current.
   impl_->ui.reset();
+  impl_->sceneTarget.reset();
   impl_->minimap.reset();
   impl_->markers.reset();
   impl_->scene.reset();
@@ -193,6 +208,16 @@ glm::ivec2 GameWindow::drawableSize() const {
 
 bool GameWindow::vsync() const {
   return impl_->vsync;
+}
+
+void GameWindow::setRenderScale(std::optional<float> scale) {
+  impl_->chosenScale.reset();
+  if (scale) impl_->chosenScale = clampRenderScale(*scale);
+}
+
+float GameWindow::renderScale() const {
+  if (impl_->chosenScale) return *impl_->chosenScale;
+  return defaultRenderScale(impl_->renderer, drawableSize());
 }
 
 std::string GameWindow::rendererName() const {
@@ -367,9 +392,9 @@ void GameWindow::draw(Engine& engine, bool animate) {
     SceneRenderer& scene = *impl_->scene;
     scene.upload(impl_->list);
     // A picture taken between frames shows this very moment: everything is drawn afresh.
-    const bool even = impl_->passFrame % 2 == 0;
-    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || even);
-    if (above.shown && (!animate || !even || !impl_->minimapKept)) {
+    const long long turn = impl_->passFrame % kPassCycle;
+    stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || turn == 0);
+    if (above.shown && (!animate || turn == 1 || !impl_->minimapKept)) {
       impl_->minimap->begin(impl_->collector.groundColor);
       stats_.lastMinimapCalls =
           scene.drawFromAbove(impl_->list, above.viewProjection, above.centre, *impl_->textures);
@@ -379,17 +404,20 @@ void GameWindow::draw(Engine& engine, bool animate) {
   }
   impl_->minimapKept = picture != 0;
   if (animate) ++impl_->passFrame;
-  gl::Viewport(0, 0, size.x, size.y);
+  const bool sceneShown = camera.found && !covered;
+  const bool scaled = sceneShown && beginScaledScene(size);
+  if (!scaled) gl::Viewport(0, 0, size.x, size.y);
   const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
   gl::ClearColor(sky.r, sky.g, sky.b, 1.f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera.found && !covered) {
+  if (sceneShown) {
     stats_.lastSceneCalls = impl_->scene->draw(impl_->list, camera, *impl_->textures);
     buildMarkerMesh(goalMarkers(engine, camera.position), engine.time().time(), camera.view,
                     impl_->markerMesh);
     stats_.lastSceneCalls +=
         impl_->markers->draw(impl_->markerMesh, camera.projection * camera.view);
   }
+  if (scaled) impl_->sceneTarget->present(GLuint(window), size);
   impl_->ui->minimapPicture = picture;
   impl_->ui->time = engine.time().unscaledTime();
   stats_.lastInterfaceCalls =
@@ -402,6 +430,26 @@ void GameWindow::draw(Engine& engine, bool animate) {
     stats_.interfaceCalls += stats_.lastInterfaceCalls;
     stats_.instances += static_cast<long long>(impl_->list.instanceCount());
   }
+}
+
+bool GameWindow::beginScaledScene(glm::ivec2 windowSize) {
+  const glm::ivec2 sceneSize = scaledSize(windowSize, renderScale());
+  if (sceneSize == windowSize) return false;
+  std::string error;
+  if (impl_->sceneTarget->begin(sceneSize, error)) return true;
+  // Said once: from then on the scene is drawn at the window's size.
+  Log::warning(error + "; the scene is drawn at full size");
+  impl_->chosenScale = kMaxRenderScale;
+  return false;
+}
+
+void GameWindow::showClearFrame() {
+  const glm::ivec2 size = drawableSize();
+  gl::Viewport(0, 0, size.x, size.y);
+  gl::ClearColor(0.f, 0.f, 0.f, 1.f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SDL_GL_SwapWindow(impl_->window);
+  if (impl_->options.finishFrames) gl::Finish();
 }
 
 void GameWindow::render(Engine& engine) {

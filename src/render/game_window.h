@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/handle.h"
@@ -63,6 +64,14 @@ class GameWindow {
 
   const FrameStats& stats() const { return stats_; }
   glm::ivec2 drawableSize() const;
+  // A clear of the window and nothing else, shown: the floor under any frame of this size.
+  void showClearFrame();
+
+  // The fraction of the window's width and height the 3D scene is drawn at (the interface is
+  // always drawn at full size). Without a choice, the device's default (render_scale.h).
+  void setRenderScale(std::optional<float> scale);
+  float renderScale() const;
+
   // Whether showing a frame waits for the display.
   bool vsync() const;
   std::string rendererName() const;
@@ -71,6 +80,8 @@ class GameWindow {
   struct Impl;
   explicit GameWindow(std::unique_ptr<Impl> impl);
   void draw(Engine& engine, bool animate);
+  // Binds the smaller target where the scene is drawn smaller than the window.
+  bool beginScaledScene(glm::ivec2 windowSize);
   void pointer(Engine& engine, glm::vec2 at, bool down, bool changed);
 
   std::unique_ptr<Impl> impl_;

@@ -29,7 +29,12 @@ uniform vec3 uAmbient;
 uniform vec3 uCamera;
 uniform float uNormalOffset;
 uniform float uShadowed;
+uniform float uHaze;
+#ifdef HAZE_PER_PIXEL
 out vec3 vWorld;
+#else
+out float vHaze;
+#endif
 out vec4 vLit;
 out vec3 vSunlit;
 out vec3 vShadow;
@@ -58,23 +63,32 @@ void main() {
   // Looked up a little off the surface, so that a surface does not shadow itself.
   vec4 s = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
   vShadow = s.xyz * 0.5 + 0.5;
+#ifdef HAZE_PER_PIXEL
   vWorld = world.xyz;
+#else
+  vHaze = uHaze * clamp((length(uCamera - world.xyz) - 40.0) / 260.0, 0.0, 0.85);
+#endif
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragment = R"(
+#ifdef HAZE_PER_PIXEL
 in vec3 vWorld;
+uniform vec3 uCamera;
+uniform float uHaze;
+#else
+in float vHaze;
+#endif
 in vec4 vLit;
 in vec3 vSunlit;
 in vec3 vShadow;
 in vec2 vUv;
-uniform vec3 uCamera;
 uniform vec3 uSky;
-uniform float uHaze;
-uniform bool uTextured;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 layout(location = 0) out vec4 fragColor;
@@ -89,8 +103,14 @@ void main() {
   // Beyond the map (the minimap sees farther than it reaches) nothing is known to shade: lit.
   if (any(greaterThan(abs(vShadow - 0.5), vec3(0.5)))) sun = 1.0;
   vec4 c = vec4(vLit.rgb + vSunlit * sun, vLit.a);
-  if (uTextured) c *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  c *= texture(uTexture, vUv);
+#endif
+#ifdef HAZE_PER_PIXEL
   float haze = uHaze * clamp((length(uCamera - vWorld) - 40.0) / 260.0, 0.0, 0.85);
+#else
+  float haze = vHaze;
+#endif
   fragColor = vec4(mix(c.rgb, uSky, haze), c.a);
 }
 )";
@@ -111,6 +131,8 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
+constexpr size_t kTexturedVariant = 1, kHazePerPixelVariant = 2;
+
 // Drawing order: opaque, then the opaque background, then see-through.
 int passOf(const Batch& b) {
   return b.transparent ? 2 : b.background ? 1 : 0;
@@ -121,29 +143,41 @@ int passOf(const Batch& b) {
 SceneRenderer::~SceneRenderer() {
   if (!gl::DeleteProgram) return;
   for (GpuMesh& m : meshes_) freeMesh(m);
+  for (GpuMesh& m : coarseMeshes_) freeMesh(m);
   for (auto& [name, m] : contentMeshes_) freeMesh(m);
   gl::DeleteBuffers(1, &instances_);
-  gl::DeleteProgram(program_);
+  for (const ColourProgram& p : colourPrograms_) gl::DeleteProgram(p.id);
   gl::DeleteProgram(depthProgram_);
 }
 
 bool SceneRenderer::init(std::string& error, int shadowMapSize) {
-  program_ = buildProgram(kVertex, kFragment, error);
-  if (!program_) return false;
-  uViewProjection_ = gl::GetUniformLocation(program_, "uViewProjection");
-  uLight_ = gl::GetUniformLocation(program_, "uLight");
-  uLightColor_ = gl::GetUniformLocation(program_, "uLightColor");
-  uAmbient_ = gl::GetUniformLocation(program_, "uAmbient");
-  uCamera_ = gl::GetUniformLocation(program_, "uCamera");
-  uSky_ = gl::GetUniformLocation(program_, "uSky");
-  uTexture_ = gl::GetUniformLocation(program_, "uTexture");
-  uTextured_ = gl::GetUniformLocation(program_, "uTextured");
-  uHaze_ = gl::GetUniformLocation(program_, "uHaze");
-  uLightViewProjection_ = gl::GetUniformLocation(program_, "uLightViewProjection");
-  uShadowMap_ = gl::GetUniformLocation(program_, "uShadowMap");
-  uShadowTexel_ = gl::GetUniformLocation(program_, "uShadowTexel");
-  uNormalOffset_ = gl::GetUniformLocation(program_, "uNormalOffset");
-  uShadowed_ = gl::GetUniformLocation(program_, "uShadowed");
+  // A software renderer runs both sides of a branch for every pixel, so the texture lookup
+  // is compiled in only where a batch has a picture. The haze is worked out per vertex,
+  // except on the ground under everything, whose corners are far beyond the view: on the
+  // shapes of the world it is nought within 40 m and changes too slowly beyond for a face to
+  // show the difference.
+  for (size_t variant = 0; variant < colourPrograms_.size(); ++variant) {
+    ColourProgram& p = colourPrograms_[variant];
+    std::string defines;
+    if (variant & kTexturedVariant) defines += "#define TEXTURED\n";
+    if (variant & kHazePerPixelVariant) defines += "#define HAZE_PER_PIXEL\n";
+    const std::string vertex = defines + kVertex, fragment = defines + kFragment;
+    p.id = buildProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!p.id) return false;
+    p.uViewProjection = gl::GetUniformLocation(p.id, "uViewProjection");
+    p.uLight = gl::GetUniformLocation(p.id, "uLight");
+    p.uLightColor = gl::GetUniformLocation(p.id, "uLightColor");
+    p.uAmbient = gl::GetUniformLocation(p.id, "uAmbient");
+    p.uCamera = gl::GetUniformLocation(p.id, "uCamera");
+    p.uSky = gl::GetUniformLocation(p.id, "uSky");
+    p.uTexture = gl::GetUniformLocation(p.id, "uTexture");
+    p.uHaze = gl::GetUniformLocation(p.id, "uHaze");
+    p.uLightViewProjection = gl::GetUniformLocation(p.id, "uLightViewProjection");
+    p.uShadowMap = gl::GetUniformLocation(p.id, "uShadowMap");
+    p.uShadowTexel = gl::GetUniformLocation(p.id, "uShadowTexel");
+    p.uNormalOffset = gl::GetUniformLocation(p.id, "uNormalOffset");
+    p.uShadowed = gl::GetUniformLocation(p.id, "uShadowed");
+  }
   depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
   if (!depthProgram_) return false;
   uDepthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
@@ -155,6 +189,11 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   gl::GenBuffers(1, &instances_);
   for (size_t i = 0; i < meshes_.size(); ++i)
     meshes_[i] = uploadMesh(makeShape(static_cast<BaseShape>(i)));
+  // The shadow map (3.5 cm texels, edges softened over two of them) and the minimap picture
+  // (a metre is a few pixels) cannot tell 14 sides from 8, and the software renderer's single
+  // vertex thread pays for every one in both passes.
+  coarseMeshes_[size_t(BaseShape::Sphere)] = uploadMesh(makeSphere(8, 5));
+  coarseMeshes_[size_t(BaseShape::Cylinder)] = uploadMesh(makeCylinder(8));
   return true;
 }
 
@@ -181,6 +220,7 @@ SceneRenderer::GpuMesh SceneRenderer::uploadMesh(const MeshData& data) {
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
   m.count = GLsizei(data.indices.size());
+  m.bound = boundOf(data);
 
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   for (GLuint attribute = 3; attribute <= 7; ++attribute) {
@@ -199,8 +239,11 @@ void SceneRenderer::freeMesh(GpuMesh& m) {
   m = {};
 }
 
-const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch) {
-  if (batch.mesh.empty()) return meshes_[static_cast<size_t>(batch.shape)];
+const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch, bool coarse) {
+  if (batch.mesh.empty()) {
+    const auto shape = static_cast<size_t>(batch.shape);
+    return coarse && coarseMeshes_[shape].vao ? coarseMeshes_[shape] : meshes_[shape];
+  }
   const auto [entry, added] = contentMeshes_.try_emplace(batch.mesh);
   if (!added) return entry->second;
   // A file that cannot be read is said once and then drawn as nothing.
@@ -223,22 +266,35 @@ void SceneRenderer::pointInstances(size_t offset) {
 
 void SceneRenderer::upload(const DrawList& list) {
   shadowsDrawn_ = false;
-  // Each batch later points its instance attributes at its own stretch of the buffer.
+  // Mesh files are read the first time they are drawn, here rather than in the middle of a pass.
+  for (const Batch& batch : list.batches())
+    if (!batch.instances.empty()) meshOf(batch);
+  prepared_ = list.batches().size();
+}
+
+template <typename Wanted>
+void SceneRenderer::uploadVisible(const DrawList& list, const glm::mat4& viewProjection,
+                                  Wanted&& wanted) {
+  // The whole world is in the list; a view sees a part of it, and every shape sent costs the
+  // software renderer's one vertex thread its transform and setup even when it is clipped.
+  const ViewVolume volume(viewProjection);
   const std::vector<Batch>& batches = list.batches();
   staging_.clear();
   firstInstance_.assign(batches.size(), 0);
-  for (int p = 0; p < 3; ++p)
-    for (size_t i = 0; i < batches.size(); ++i)
-      if (passOf(batches[i]) == p) {
-        firstInstance_[i] = staging_.size();
-        staging_.insert(staging_.end(), batches[i].instances.begin(), batches[i].instances.end());
-      }
-  // Mesh files are read the first time they are drawn, here rather than in the middle of a pass.
-  for (const Batch& batch : batches)
-    if (!batch.instances.empty()) meshOf(batch);
+  shownCount_.assign(batches.size(), 0);
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const Batch& batch = batches[i];
+    if (batch.instances.empty() || !wanted(batch)) continue;
+    const Bound local = meshOf(batch).bound;
+    firstInstance_[i] = staging_.size();
+    for (const Instance& instance : batch.instances)
+      if (volume.mayShow(placed(local, instance.model))) staging_.push_back(instance);
+    shownCount_[i] = GLsizei(staging_.size() - firstInstance_[i]);
+  }
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   const size_t bytes = staging_.size() * sizeof(Instance);
   if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
+  // A fresh store each pass: the driver may still be drawing from the last one.
   gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging_.data());
 }
@@ -249,12 +305,14 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
     return 0;
   }
   const std::vector<Batch>& batches = list.batches();
-  if (firstInstance_.size() != batches.size()) return 0;  // not uploaded
+  if (prepared_ != batches.size()) return 0;  // not uploaded
   if (!refresh && shadowMapKept_) {
     shadowsDrawn_ = true;
     return 0;
   }
   lightBox_ = fitLightBox(camera, lightDirection, shadowRadius, shadowMap_.size());
+  // The ground under everything and see-through things throw no shadow.
+  uploadVisible(list, lightBox_.viewProjection, [](const Batch& b) { return passOf(b) == 0; });
   shadowMap_.begin();
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
@@ -266,15 +324,12 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
                        glm::value_ptr(lightBox_.viewProjection));
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   int calls = 0;
-  // The ground under everything and see-through things throw no shadow.
   for (size_t i = 0; i < batches.size(); ++i) {
-    const Batch& batch = batches[i];
-    const GpuMesh& mesh = meshOf(batch);
-    if (passOf(batch) != 0 || batch.instances.empty() || !mesh.count) continue;
+    const GpuMesh& mesh = meshOf(batches[i], true);
+    if (!shownCount_[i] || !mesh.count) continue;
     gl::BindVertexArray(mesh.vao);
     pointInstances(firstInstance_[i] * sizeof(Instance));
-    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
-                              GLsizei(batch.instances.size()));
+    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, shownCount_[i]);
     ++calls;
   }
   shadowMap_.end();
@@ -287,37 +342,44 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
 
 int SceneRenderer::draw(const DrawList& list, const CameraView& camera, TextureCache& textures) {
   if (!camera.found) return 0;
-  return drawColour(list, camera.projection * camera.view, camera.position, true, textures);
+  return drawColour(list, camera.projection * camera.view, camera.position, true, textures, false);
 }
 
 int SceneRenderer::drawFromAbove(const DrawList& list, const glm::mat4& viewProjection,
                                  glm::vec3 centre, TextureCache& textures) {
   // Faces are turned towards a point high above, which is what looking straight down sees.
-  return drawColour(list, viewProjection, centre + glm::vec3(0.f, 1000.f, 0.f), false, textures);
+  return drawColour(list, viewProjection, centre + glm::vec3(0.f, 1000.f, 0.f), false, textures,
+                    true);
+}
+
+void SceneRenderer::setFrameUniforms(const ColourProgram& p, const glm::mat4& viewProjection,
+                                     glm::vec3 eye, bool haze) const {
+  gl::UseProgram(p.id);
+  gl::UniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::vec3 light = glm::normalize(lightDirection);
+  gl::Uniform3f(p.uLight, light.x, light.y, light.z);
+  gl::Uniform3f(p.uLightColor, lightColor.r, lightColor.g, lightColor.b);
+  gl::Uniform3f(p.uAmbient, ambient.r, ambient.g, ambient.b);
+  gl::Uniform3f(p.uCamera, eye.x, eye.y, eye.z);
+  gl::Uniform3f(p.uSky, skyColor.r, skyColor.g, skyColor.b);
+  gl::Uniform1f(p.uHaze, haze ? 1.f : 0.f);
+  gl::Uniform1i(p.uTexture, 0);
+  gl::Uniform1i(p.uShadowMap, 1);
+  gl::UniformMatrix4fv(p.uLightViewProjection, 1, GL_FALSE,
+                       glm::value_ptr(lightBox_.viewProjection));
+  gl::Uniform1f(p.uShadowed, shadowsDrawn_ ? 1.f : 0.f);
+  gl::Uniform1f(p.uShadowTexel, haveShadowMap_ ? 1.f / float(shadowMap_.size()) : 0.f);
+  gl::Uniform1f(p.uNormalOffset, shadowsDrawn_ ? 1.5f * lightBox_.texel : 0.f);
 }
 
 int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye,
-                              bool haze, TextureCache& textures) {
+                              bool haze, TextureCache& textures, bool coarse) {
   const std::vector<Batch>& batches = list.batches();
-  if (firstInstance_.size() != batches.size()) return 0;  // not uploaded
+  if (prepared_ != batches.size()) return 0;  // not uploaded
+  uploadVisible(list, viewProjection, [](const Batch&) { return true; });
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
-  gl::UseProgram(program_);
-  gl::UniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  const glm::vec3 light = glm::normalize(lightDirection);
-  gl::Uniform3f(uLight_, light.x, light.y, light.z);
-  gl::Uniform3f(uLightColor_, lightColor.r, lightColor.g, lightColor.b);
-  gl::Uniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  gl::Uniform3f(uCamera_, eye.x, eye.y, eye.z);
-  gl::Uniform3f(uSky_, skyColor.r, skyColor.g, skyColor.b);
-  gl::Uniform1f(uHaze_, haze ? 1.f : 0.f);
-  gl::Uniform1i(uTexture_, 0);
-  gl::Uniform1i(uShadowMap_, 1);
-  gl::UniformMatrix4fv(uLightViewProjection_, 1, GL_FALSE,
-                       glm::value_ptr(lightBox_.viewProjection));
-  gl::Uniform1f(uShadowed_, shadowsDrawn_ ? 1.f : 0.f);
-  gl::Uniform1f(uShadowTexel_, haveShadowMap_ ? 1.f / float(shadowMap_.size()) : 0.f);
-  gl::Uniform1f(uNormalOffset_, shadowsDrawn_ ? 1.5f * lightBox_.texel : 0.f);
+  for (const ColourProgram& p : colourPrograms_) setFrameUniforms(p, viewProjection, eye, haze);
   if (haveShadowMap_) {
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowMap_.texture());
@@ -326,6 +388,7 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
 
   int calls = 0;
+  GLuint used = 0;
   // See-through batches blend over the rest without writing depth.
   for (int p = 0; p < 3; ++p) {
     if (p == 2) {
@@ -335,16 +398,19 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
     }
     for (size_t i = 0; i < batches.size(); ++i) {
       const Batch& batch = batches[i];
-      if (passOf(batch) != p || batch.instances.empty()) continue;
-      const GLuint texture = textures.get(batch.texture);
-      gl::BindTexture(GL_TEXTURE_2D, texture ? texture : textures.white());
-      gl::Uniform1i(uTextured_, texture ? 1 : 0);
-      const GpuMesh& mesh = meshOf(batch);
+      if (passOf(batch) != p || !shownCount_[i]) continue;
+      const GpuMesh& mesh = meshOf(batch, coarse);
       if (!mesh.count) continue;
+      const GLuint texture = textures.get(batch.texture);
+      if (texture) gl::BindTexture(GL_TEXTURE_2D, texture);
+      const size_t variant =
+          (texture ? kTexturedVariant : 0) | (batch.background ? kHazePerPixelVariant : 0);
+      const GLuint program = colourPrograms_[variant].id;
+      if (program != used) gl::UseProgram(used = program);
       gl::BindVertexArray(mesh.vao);
       pointInstances(firstInstance_[i] * sizeof(Instance));
       gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
-                                GLsizei(batch.instances.size()));
+                                shownCount_[i]);
       ++calls;
     }
   }

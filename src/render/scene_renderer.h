@@ -11,6 +11,7 @@
 #include "render/gl_api.h"
 #include "render/scene_view.h"
 #include "render/shadow_map.h"
+#include "render/view_culling.h"
 
 namespace hs::render {
 
@@ -29,7 +30,8 @@ class SceneRenderer {
 
   // `shadowMapSize` 0 draws without shadows.
   bool init(std::string& error, int shadowMapSize = 1024);
-  // Every instance of the list goes to the GPU in one upload; the passes below draw from it.
+  // Readies the list for the passes below (mesh files are read on first use here). Each pass
+  // then sends only the instances that may show in its own view.
   void upload(const DrawList& list);
   // The light's depth, fitted around what `camera` looks at. Changes the framebuffer binding
   // and the viewport. Without `refresh`, the map of an earlier frame is used again where there
@@ -55,25 +57,44 @@ class SceneRenderer {
   struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei count = 0;
+    Bound bound;
   };
   GpuMesh uploadMesh(const MeshData& data);
   static void freeMesh(GpuMesh& mesh);
-  // The base shape or mesh file a batch draws; a mesh file is read on first use.
-  const GpuMesh& meshOf(const Batch& batch);
+  // The base shape or mesh file a batch draws; a mesh file is read on first use. `coarse`
+  // gives rounder shapes fewer sides, for pictures where a side is well under a pixel.
+  const GpuMesh& meshOf(const Batch& batch, bool coarse = false);
   void pointInstances(size_t byteOffset);
+  // Sends the instances of the batches `wanted` picks that may show through `viewProjection`;
+  // each batch's stretch of the buffer is then firstInstance_[i], shownCount_[i].
+  template <typename Wanted>
+  void uploadVisible(const DrawList& list, const glm::mat4& viewProjection, Wanted&& wanted);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
-                 TextureCache& textures);
+                 TextureCache& textures, bool coarse);
 
-  GLuint program_ = 0, depthProgram_ = 0;
-  GLint uViewProjection_ = -1, uLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCamera_ = -1,
-        uSky_ = -1, uTexture_ = -1, uTextured_ = -1, uHaze_ = -1, uLightViewProjection_ = -1,
-        uShadowMap_ = -1, uShadowTexel_ = -1, uNormalOffset_ = -1, uShadowed_ = -1,
-        uDepthViewProjection_ = -1;
+  // The lit colour shading: with or without a picture laid over it, haze per vertex or per
+  // pixel (scene_renderer.cpp's variants).
+  struct ColourProgram {
+    GLuint id = 0;
+    GLint uViewProjection = -1, uLight = -1, uLightColor = -1, uAmbient = -1, uCamera = -1,
+          uSky = -1, uTexture = -1, uHaze = -1, uLightViewProjection = -1, uShadowMap = -1,
+          uShadowTexel = -1, uNormalOffset = -1, uShadowed = -1;
+  };
+  void setFrameUniforms(const ColourProgram& p, const glm::mat4& viewProjection, glm::vec3 eye,
+                        bool haze) const;
+
+  std::array<ColourProgram, 4> colourPrograms_{};
+  GLuint depthProgram_ = 0;
+  GLint uDepthViewProjection_ = -1;
   GLuint instances_ = 0;
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
   std::vector<size_t> firstInstance_;  // per batch, where its instances start in the upload
+  std::vector<GLsizei> shownCount_;    // per batch, how many of its instances were sent
+  size_t prepared_ = 0;                // the batches upload() last saw
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
+  // The sphere and the cylinder with fewer sides (the others have none to spare).
+  std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> coarseMeshes_{};
   std::unordered_map<std::string, GpuMesh> contentMeshes_;
   ShadowMap shadowMap_;
   bool haveShadowMap_ = false;

@@ -47,8 +47,10 @@ bool ShadowMap::init(int size, std::string& error) {
   size_ = size;
   gl::GenTextures(1, &texture_);
   gl::BindTexture(GL_TEXTURE_2D, texture_);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+  // Float depth: the software renderer compares it as read, where 24-bit depth is unpacked
+  // first for each of the four taps of every pixel.
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
   // Comparison sampling, unfiltered: on the software renderer four linear taps cost about as
   // much again as the rest of the frame, four nearest ones little more than one.
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -197,6 +198,65 @@ INSTANTIATE_TEST_SUITE_P(Contexts, WindowTest,
                          ::testing::Values(Context{"Core33", {}, ", OpenGL 4"},
                                            Context{"Es30", {"--gles"}, ", OpenGL OpenGL ES 3"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The driver's requests that close level 0's instructions, step a little and take a picture.
+std::string shootLevelZero(const fs::path& shot) {
+  return R"({"cmd":"wait","path":"PopupCanvas/Instruction/OkButton","active":true,"timeout":20})"
+         "\n"
+         R"({"cmd":"click","path":"PopupCanvas/Instruction/OkButton"})"
+         "\n"
+         R"({"cmd":"step","frames":5})"
+         "\n" +
+         json{{"cmd", "screenshot"}, {"file", shot.string()}}.dump() + "\n" +
+         R"({"cmd":"quit"})"
+         "\n";
+}
+
+TEST_F(WindowTest, ASmallerSceneKeepsTheInterfaceSharpAndTheChoiceIsSaved) {
+  const auto run = [&](const std::string& scale, const fs::path& shot, const fs::path& data) {
+    std::vector<std::string> args{
+        "--drive",    "--stats",    "--scene",       "MainScene",
+        "--level",    "0",          "--content-dir", HEARTHSIDE_CONTENT_DIR,
+        "--data-dir", data.string()};
+    if (!scale.empty()) args.insert(args.end(), {"--render-scale", scale});
+    return drive(args, shootLevelZero(shot));
+  };
+  const Outcome full = run("1", dir / "full.png", dir / "full");
+  if (full.err.find("no window backend available") != std::string::npos)
+    GTEST_SKIP() << "no offscreen OpenGL here";
+  ASSERT_EQ(full.code, 0) << full.err;
+  EXPECT_NE(full.err.find("(scene at 1.00)"), std::string::npos) << full.err;
+  const Outcome half = run("0.5", dir / "half.png", dir / "half");
+  ASSERT_EQ(half.code, 0) << half.err;
+  EXPECT_NE(half.err.find("(scene at 0.50)"), std::string::npos) << half.err;
+  // Started again without the flag, the saved choice holds.
+  const Outcome again = run("", dir / "again.png", dir / "half");
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.err.find("(scene at 0.50)"), std::string::npos) << again.err;
+
+  const Picture a = readPng(dir / "full.png"), b = readPng(dir / "half.png");
+  ASSERT_EQ(b.width, 1280);
+  ASSERT_EQ(b.height, 720);
+  ASSERT_EQ(a.width, b.width);
+  // The coin bar (top middle) is drawn at the window's own size either way: the same pixels.
+  int same = 0, inBar = 0;
+  for (int y = 20; y < 45; ++y)
+    for (int x = 580; x < 700; ++x, ++inBar) {
+      const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+      same += std::max({d.r, d.g, d.b}) <= 3;
+    }
+  EXPECT_GE(same, inBar * 98 / 100);
+  // The scene is drawn from fewer pixels, so its edges differ; and it still fills the window.
+  int differing = 0, sky = 0;
+  for (int y = 100; y < 620; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+      differing += std::max({d.r, d.g, d.b}) > 8;
+    }
+  for (int x = 0; x < b.width; ++x) sky += b.at(x, b.height - 1) == glm::ivec3(0);
+  EXPECT_GT(differing, 500);
+  EXPECT_LT(sky, b.width / 10) << "the bottom row is black: the scene does not reach the edge";
+}
 
 }  // namespace
 }  // namespace hs::testing
