@@ -176,6 +176,12 @@ int measureLevel(const Settings& s, int level, const char* threads) {
       "{:.2f} ms ({:.2f} ms of processor time); game-to-clear {:.1f}; {}\n",
       level, size.x, size.y, window->renderScale(), threads, fps, game.wall, game.processor,
       s.frames, s.warmup, drawn, clear.wall, clear.processor, game.wall / clear.wall, verdict);
+  // The same figures as rows of scripts/bench's table.
+  const std::string what = fmt::format("window, level {}, {} threads", level, threads);
+  fmt::print("summary\t{}\t{:.1f} fps\t{}\t{}\n", what, fps,
+             threadCount == kBudgetThreads ? fmt::format(">= {:.0f} fps", kBudgetFps) : "-",
+             threadCount == kBudgetThreads ? (fps >= kBudgetFps ? "met" : "missed") : "-");
+  fmt::print("summary\t{}, game-to-clear\t{:.1f}\t-\t-\n", what, game.wall / clear.wall);
   hs::Log::drain();
   return drawn == s.frames ? 0 : 1;
 }
