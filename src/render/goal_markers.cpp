@@ -225,15 +225,10 @@ bool MarkerRenderer::init(std::string& error) {
   gl::GenBuffers(1, &buffer_);
   gl::BindBuffer(GL_ARRAY_BUFFER, buffer_);
   const auto stride = GLsizei(sizeof(MarkerVertex));
-  const auto attribute = [stride](GLuint index, GLint size, size_t offset) {
-    gl::EnableVertexAttribArray(index);
-    gl::VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offset));
-  };
-  attribute(0, 3, offsetof(MarkerVertex, position));
-  attribute(1, 3, offsetof(MarkerVertex, normal));
-  attribute(2, 4, offsetof(MarkerVertex, color));
-  attribute(3, 3, offsetof(MarkerVertex, shape));
+  floatAttribute(0, 3, stride, offsetof(MarkerVertex, position));
+  floatAttribute(1, 3, stride, offsetof(MarkerVertex, normal));
+  floatAttribute(2, 4, stride, offsetof(MarkerVertex, color));
+  floatAttribute(3, 3, stride, offsetof(MarkerVertex, shape));
   gl::BindVertexArray(0);
   return true;
 }

@@ -101,4 +101,50 @@ GLuint TextureCache::get(const std::string& name) {
   return texture;
 }
 
+void floatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
+  gl::EnableVertexAttribArray(index);
+  gl::VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+bool makeColourTarget(glm::ivec2 size, const char* what, ColourTarget& out, std::string& error) {
+  ColourTarget t;
+  gl::GenTextures(1, &t.colour);
+  gl::BindTexture(GL_TEXTURE_2D, t.colour);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::GenRenderbuffers(1, &t.depth);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+
+  GLint previous = 0;
+  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  gl::GenFramebuffers(1, &t.framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    error =
+        std::string(what) + " framebuffer is incomplete (status " + std::to_string(status) + ")";
+    deleteColourTarget(t);
+    return false;
+  }
+  out = t;
+  return true;
+}
+
+void deleteColourTarget(ColourTarget& target) {
+  if (!gl::DeleteFramebuffers) return;
+  if (target.framebuffer) gl::DeleteFramebuffers(1, &target.framebuffer);
+  if (target.colour) gl::DeleteTextures(1, &target.colour);
+  if (target.depth) gl::DeleteRenderbuffers(1, &target.depth);
+  target = {};
+}
+
 }  // namespace hs::render

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+
+#include <glm/glm.hpp>
 
 #include "render/gl_api.h"
 
@@ -33,5 +36,19 @@ class TextureCache {
 };
 
 GLuint uploadTexture(int width, int height, const unsigned char* rgba, bool mipmaps);
+
+// Points attribute `index` of the bound vertex array at `size` floats, `offset` bytes into each
+// interleaved vertex of `stride` bytes.
+void floatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset);
+
+// A picture drawn offscreen and sampled afterwards: a linear-filtered colour texture and a depth
+// buffer behind one framebuffer.
+struct ColourTarget {
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+};
+// Makes a target of `size` pixels and leaves the framebuffer binding as it was. False, with
+// the reason naming `what`, if the driver refuses it; nothing is kept then.
+bool makeColourTarget(glm::ivec2 size, const char* what, ColourTarget& out, std::string& error);
+void deleteColourTarget(ColourTarget& target);
 
 }  // namespace hs::render

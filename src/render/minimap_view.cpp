@@ -54,44 +54,16 @@ TopDownView topDownView(const Minimap& map, glm::vec2 window, float ceiling) {
 }
 
 MinimapPicture::~MinimapPicture() {
-  if (!gl::DeleteFramebuffers) return;
-  gl::DeleteFramebuffers(1, &framebuffer_);
-  gl::DeleteRenderbuffers(1, &depth_);
-  gl::DeleteTextures(1, &texture_);
+  deleteColourTarget(target_);
 }
 
 bool MinimapPicture::init(int size, std::string& error) {
   size_ = size;
-  gl::GenTextures(1, &texture_);
-  gl::BindTexture(GL_TEXTURE_2D, texture_);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl::BindTexture(GL_TEXTURE_2D, 0);
-  gl::GenRenderbuffers(1, &depth_);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
-  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-
-  GLint previous = 0;
-  gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  gl::GenFramebuffers(1, &framebuffer_);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    error = "the minimap's framebuffer is incomplete (status " + std::to_string(status) + ")";
-    return false;
-  }
-  return true;
+  return makeColourTarget({size, size}, "the minimap's", target_, error);
 }
 
 void MinimapPicture::begin(glm::vec3 background) {
-  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
   gl::Viewport(0, 0, size_, size_);
   gl::ClearColor(background.r, background.g, background.b, 1.f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "render/gl_api.h"
+#include "render/gpu.h"
 #include "render/ui_view.h"
 
 namespace hs {
@@ -47,11 +47,11 @@ class MinimapPicture {
   // Binds the picture's framebuffer and viewport and clears it to `background`.
   void begin(glm::vec3 background);
   int size() const { return size_; }
-  GLuint texture() const { return texture_; }
+  GLuint texture() const { return target_.colour; }
 
  private:
   int size_ = 0;
-  GLuint texture_ = 0, depth_ = 0, framebuffer_ = 0;
+  ColourTarget target_;
 };
 
 }  // namespace hs::render

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "render/gl_api.h"
+#include "render/gpu.h"
 
 namespace hs::render {
 
@@ -31,7 +31,7 @@ class SceneTarget {
   void release();
 
   glm::ivec2 size_{0, 0};
-  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  ColourTarget target_;
   GLuint program_ = 0, vao_ = 0;
   GLint uPicture_ = -1;
 };

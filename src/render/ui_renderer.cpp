@@ -116,17 +116,12 @@ bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& erro
   gl::GenBuffers(1, &buffer_);
   gl::BindBuffer(GL_ARRAY_BUFFER, buffer_);
   const auto stride = GLsizei(sizeof(Vertex));
-  const auto attribute = [stride](GLuint index, GLint size, size_t offset) {
-    gl::EnableVertexAttribArray(index);
-    gl::VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offset));
-  };
-  attribute(0, 2, offsetof(Vertex, position));
-  attribute(1, 2, offsetof(Vertex, uv));
-  attribute(2, 4, offsetof(Vertex, color));
-  attribute(3, 2, offsetof(Vertex, local));
-  attribute(4, 4, offsetof(Vertex, shape));
-  attribute(5, 4, offsetof(Vertex, mode));
+  floatAttribute(0, 2, stride, offsetof(Vertex, position));
+  floatAttribute(1, 2, stride, offsetof(Vertex, uv));
+  floatAttribute(2, 4, stride, offsetof(Vertex, color));
+  floatAttribute(3, 2, stride, offsetof(Vertex, local));
+  floatAttribute(4, 4, stride, offsetof(Vertex, shape));
+  floatAttribute(5, 4, stride, offsetof(Vertex, mode));
   gl::BindVertexArray(0);
 
   std::string fontProblem;
