@@ -10,6 +10,7 @@
 #include "actors/player_follow.h"
 #include "actors/player_manager.h"
 #include "actors/player_move.h"
+#include "actors/take_position.h"
 #include "ads/ad_load.h"
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
@@ -39,6 +40,11 @@
 #include "story/skip_cutsceen.h"
 #include "story/t_text.h"
 #include "tasks/button_manager.h"
+#include "tasks/chair_back.h"
+#include "tasks/door_action.h"
+#include "tasks/door_manager.h"
+#include "tasks/door_swing.h"
+#include "tasks/sit_with_chair.h"
 #include "tasks/task_manager.h"
 #include "ui/animation_play.h"
 
@@ -89,6 +95,12 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
   types.add<LetsdoExercise>();
+  types.add<SitWithChair>();
+  types.add<ChairBack>();
+  types.add<DoorManager>();
+  types.add<DoorAction>();
+  types.add<DoorSwing>();
+  types.add<TakePosition>();
 }
 
 }  // namespace hs
