@@ -48,6 +48,7 @@ void registerGameTypes() {
   TypeRegistry& types = TypeRegistry::shared();
   types.add<GameManager>();
   types.add<UserSelection>();
+  types.add<UserSelected>();
   types.add<SuccessBanner>();
   types.add<CheckConnectivity>();
   types.add<LevelManager>();
