@@ -53,6 +53,7 @@ namespace hs {
 void registerGameTypes(TypeRegistry& types) {
   types.add<GameManager>();
   types.add<UserSelection>();
+  types.add<UserSelected>();
   types.add<SuccessBanner>();
   types.add<CheckConnectivity>();
   types.add<LevelManager>();
