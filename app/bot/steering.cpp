@@ -29,8 +29,6 @@ Stick pedalsToward(const SceneObject& car, const glm::vec3& point) {
   const float speed = controller ? controller->forwardSpeed() : 0.f;
   const float wanted = std::abs(angle) > 35.f ? 3.f : 7.f;
   const float steer = std::clamp(angle / 25.f, -1.f, 1.f);
-  if (std::abs(angle) > 100.f && speed < 1.f)  // the point is behind: back round to it
-    return {-steer, -0.6f};
   return {steer, speed < wanted ? 1.f : speed > wanted + 1.5f ? -0.4f : 0.f};
 }
 
