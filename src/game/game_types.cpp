@@ -2,6 +2,11 @@
 
 #include "actors/ai_bot_checkpoint.h"
 #include "actors/ai_bot_patrol.h"
+#include "actors/car_ai.h"
+#include "actors/car_enable_disable.h"
+#include "actors/car_follow.h"
+#include "actors/car_info.h"
+#include "actors/car_manager.h"
 #include "actors/foot_print_instan.h"
 #include "actors/nav_mesh_move.h"
 #include "actors/nav_mesh_test.h"
@@ -78,6 +83,11 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<AI_Bot_Checkpoint>();
   types.add<NavMeshMove>();
   types.add<FootPrint_Instan>();
+  types.add<CarEnableDisable>();
+  types.add<CarFollow>();
+  types.add<CarAI>();
+  types.add<CarManager>();
+  types.add<CarInfo>();
   types.add<CutScene>();
   types.add<skipCutsceen>();
   types.add<myPath>();

@@ -1,5 +1,6 @@
 #include "game/level_goals.h"
 
+#include "actors/car_enable_disable.h"
 #include "game/game_manager.h"
 #include "game/level_scripting/checkpoint.h"
 #include "game/level_scripting/level_finisher.h"
@@ -23,7 +24,8 @@ bool advancesOnEntry(const SceneObject& object) {
     if (!component->enabled()) continue;
     const Component* c = component.get();
     if (dynamic_cast<const TaskManager*>(c) || dynamic_cast<const Checkpoint*>(c) ||
-        dynamic_cast<const LevelFinisher*>(c) || isPlayerSeat(c))
+        dynamic_cast<const LevelFinisher*>(c) || isPlayerSeat(c) ||
+        dynamic_cast<const CarEnableDisable*>(c))
       return true;
   }
   return false;
