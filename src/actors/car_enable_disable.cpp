@@ -94,15 +94,14 @@ void CarEnableDisable::listenToButton() {
   if (listening_) return;
   listening_ = true;
   Handle<CarEnableDisable> self(this);
-  listener_ = ActionButton->listeners.size();
-  ActionButton->listeners.emplace_back([self] {
+  listener_ = ActionButton->addListener([self] {
     if (self) self->ActionFun();
   });
 }
 
 void CarEnableDisable::forgetButton() {
   if (!listening_ || !ActionButton) return;
-  if (listener_ < ActionButton->listeners.size()) ActionButton->listeners[listener_] = [] {};
+  ActionButton->removeListener(listener_);
   listening_ = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/reflect.h"
 #include "platform/core/routine.h"
+#include "platform/ui/widgets.h"
 
 namespace hs {
 
@@ -57,7 +58,7 @@ class CarEnableDisable final : public Component {
 
   bool acted_ = false;
   bool listening_ = false;
-  size_t listener_ = 0;
+  Button::ListenerId listener_ = 0;
   bool reportedShort_ = false;
 };
 
