@@ -39,6 +39,8 @@
 #include "story/skip_cutsceen.h"
 #include "story/t_text.h"
 #include "tasks/button_manager.h"
+#include "tasks/on_destination_triggers_task.h"
+#include "tasks/pick_drop.h"
 #include "tasks/task_manager.h"
 #include "ui/animation_play.h"
 
@@ -89,6 +91,8 @@ void registerGameTypes() {
   types.add<ButtonManager>();
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
+  types.add<OnDestinationTriggersTask>();
+  types.add<PickDrop>();
   types.add<LetsdoExercise>();
 }
 
