@@ -122,45 +122,18 @@ void PickDrop::OnDisabled() {
   releaseActionButton();
 }
 
-namespace {
-
-// One tap handler for `zone` on `button`, and what takes it off again. A button without
-// listener removal keeps the handler, which then only acts while the zone is listening.
-template <class B>
-std::function<void()> addTap(B& button, std::function<void()> tap) {
-  if constexpr (requires { button.removeListener(button.addListener(tap)); }) {
-    auto id = button.addListener(std::move(tap));
-    return [held = Handle<B>(&button), id] {
-      if (held) held->removeListener(id);
-    };
-  } else {
-    button.listeners.push_back(std::move(tap));
-    return {};
-  }
-}
-
-}  // namespace
-
 void PickDrop::showActionButton() {
   Button& buttonOnScreen = *actionButton;
   if (Image* picture = buttonOnScreen.getComponent<Image>()) picture->sprite = actionImage;
   buttonOnScreen.object().setActive(true);
-  if (!listening_ && !tapAttached_) {
-    removeTap_ = addTap(buttonOnScreen, [zone = Handle<PickDrop>(this)] {
-      if (zone && zone->listening_) zone->ActionFun();
-    });
-    tapAttached_ = !removeTap_;
-  }
+  if (!listening_) tap_ = buttonOnScreen.addListener([this] { ActionFun(); });
   listening_ = true;
 }
 
 void PickDrop::releaseActionButton() {
   if (!listening_) return;
   listening_ = false;
-  if (removeTap_) {
-    removeTap_();
-    removeTap_ = nullptr;
-  }
+  if (actionButton) actionButton->removeListener(tap_);
 }
 
 void PickDrop::playAction(SceneObject& character) {

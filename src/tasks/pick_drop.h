@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,9 +59,7 @@ class PickDrop final : public Component {
 
   bool acted_ = false;
   bool listening_ = false;
-  // Takes this zone's tap off the action button.
-  std::function<void()> removeTap_;
-  bool tapAttached_ = false;  // kept on a button that cannot let it go
+  Button::ListenerId tap_ = 0;
   HeldEnter held_;
 };
 
