@@ -49,6 +49,8 @@
 #include "tasks/door_action.h"
 #include "tasks/door_manager.h"
 #include "tasks/door_swing.h"
+#include "tasks/on_destination_triggers_task.h"
+#include "tasks/pick_drop.h"
 #include "tasks/sit_with_chair.h"
 #include "tasks/task_manager.h"
 #include "ui/animation_play.h"
@@ -105,6 +107,8 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<ButtonManager>();
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
+  types.add<OnDestinationTriggersTask>();
+  types.add<PickDrop>();
   types.add<LetsdoExercise>();
   types.add<SitWithChair>();
   types.add<ChairBack>();

@@ -5,6 +5,8 @@
 #include "game/level_scripting/checkpoint.h"
 #include "game/level_scripting/level_finisher.h"
 #include "platform/physics/colliders.h"
+#include "tasks/on_destination_triggers_task.h"
+#include "tasks/pick_drop.h"
 #include "tasks/sit_with_chair.h"
 #include "tasks/task_manager.h"
 
@@ -25,8 +27,13 @@ bool advancesOnEntry(const SceneObject& object) {
     const Component* c = component.get();
     if (dynamic_cast<const TaskManager*>(c) || dynamic_cast<const Checkpoint*>(c) ||
         dynamic_cast<const LevelFinisher*>(c) || isPlayerSeat(c) ||
-        dynamic_cast<const CarEnableDisable*>(c))
+        dynamic_cast<const CarEnableDisable*>(c) || dynamic_cast<const PickDrop*>(c))
       return true;
+    // A destination zone is the player's goal only when it does something for her; the ones
+    // family members walk to are theirs.
+    if (const auto* destination = dynamic_cast<const OnDestinationTriggersTask*>(c))
+      if (destination->dressShow || destination->dressChange || destination->reportShow)
+        return true;
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include "platform/input/walk_input.h"
 #include "platform/material/material.h"
 #include "platform/minimap/minimap.h"
+#include "platform/minimap/minimap_marker.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navmesh.h"
 #include "platform/physics/character_controller.h"
@@ -49,6 +50,7 @@ void registerPlatformTypes() {
   types.add<MeshCollider>();
   types.add<WalkInput>();
   types.add<Minimap>();
+  types.add<MinimapMarker>();
   types.add<AnimationController>();
   types.add<ClipPlayer>();
   types.add<TouchJoystick>();

@@ -109,6 +109,8 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"LaterButton", "Maybe later", ButtonWish::GoOn},
       {"SkipButton", "", ButtonWish::GoOn},
       {"TaskButton", "", ButtonWish::Other},
+      {"ActionButton", "", ButtonWish::GoOn},
+      {"TransactionButton", "", ButtonWish::Other},
       {"Star3", "", ButtonWish::Other},
       {"BookButton", "", ButtonWish::Other},
       {"BuyButton", "Buy for 100", ButtonWish::Other},
