@@ -26,6 +26,10 @@ uint64_t key(const SceneObject& object) {
 }
 
 bool isCharacter(const SceneObject& object) {
+  // A switched-off figure is someone nobody should see (a walker that lays a trail).
+  if (const Component* figure = componentNamed(object, "FigureRenderer");
+      figure && !figure->enabled())
+    return false;
   for (std::string_view type : kCharacterTypes)
     if (const Component* c = componentNamed(object, type); c && c->enabled()) return true;
   return false;
