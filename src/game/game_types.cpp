@@ -50,8 +50,7 @@
 
 namespace hs {
 
-void registerGameTypes() {
-  TypeRegistry& types = TypeRegistry::shared();
+void registerGameTypes(TypeRegistry& types) {
   types.add<GameManager>();
   types.add<UserSelection>();
   types.add<SuccessBanner>();
