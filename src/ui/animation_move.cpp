@@ -20,9 +20,8 @@ namespace {
 
 // The screen in the reference pixels an element's offsets are written in: its canvas's.
 glm::vec2 screenOf(const SceneObject& element) {
-  for (const SceneObject* at = &element; at; at = at->parent())
-    if (const Canvas* canvas = at->getComponent<Canvas>()) return canvas->referenceResolution;
-  return Canvas{}.referenceResolution;
+  const Canvas* canvas = element.getComponentInParent<Canvas>(true);
+  return canvas ? canvas->referenceResolution : Canvas{}.referenceResolution;
 }
 
 }  // namespace
