@@ -1,5 +1,6 @@
 #include "ui/scale_animation.h"
 
+#include "game/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/ui/widgets.h"
@@ -35,6 +36,8 @@ void ScaleAnimation::showGraphic(bool shown) {
 void ScaleAnimation::playCompleteSound() {
   // One source for every showing, added the first time it is needed.
   if (!completeSound_) completeSound_ = &object().addComponent<AudioSource>();
+  // The player's effects switch holds for this sound too.
+  completeSound_->setMute(SoundManager::Instance && SoundManager::Instance->SoundMute());
   completeSound_->PlayOneShot(animationCompleteSound);
 }
 

@@ -135,6 +135,25 @@ TEST_F(TweensTest, AFadeOnAnObjectWithoutTheWidgetIsAnErrorAndEnds) {
   EXPECT_THAT(errors, ::testing::ElementsAre(::testing::HasSubstr("'Bare'")));
 }
 
+TEST_F(TweensTest, AFailingActionIsLoggedAndTheOtherTweensGoOn) {
+  TweenSpec failing = scaleTo(2.f, 0.f);
+  failing.onComplete = [] { throw std::runtime_error("no sound"); };
+  tweens().start(*element, failing);
+  TweenSpec fade;
+  fade.property = TweenProperty::ImageAlpha;
+  fade.duration = 0.f;
+  tweens().start(*element, fade);
+  stepFrames(1);
+  EXPECT_FLOAT_EQ(scaleX(), 2.f);
+  EXPECT_FLOAT_EQ(image->color.a, 0.f);
+  std::vector<std::string> errors;
+  for (const LogLine& line : Log::drain())
+    if (line.level == LogLevel::Error) errors.push_back(line.text);
+  EXPECT_THAT(errors, ::testing::ElementsAre(::testing::AllOf(
+                          ::testing::HasSubstr("completion action of a tween on 'Element'"),
+                          ::testing::HasSubstr("no sound"))));
+}
+
 TEST_F(TweensTest, BadNumbersFromContentAreMadeSafe) {
   TweenSpec spec = scaleTo(2.f, std::nanf(""));
   spec.delay = -3.f;

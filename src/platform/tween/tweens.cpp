@@ -129,6 +129,12 @@ float cycleProgress(float passed, float duration, LoopKind loop, bool& ended) {
   return within;
 }
 
+// A failing action is logged and the frame goes on, as every call into game code does.
+void runAction(const std::function<void()>& action, const SceneObject& object, const char* which) {
+  const std::string moment = fmt::format("the {} action of a tween on '{}'", which, object.path());
+  Engine::current().guarded(nullptr, moment, action);
+}
+
 }  // namespace
 
 Tweens& Tweens::of(Engine& engine) {
@@ -225,7 +231,7 @@ bool Tweens::advance(Running& tween, float delta) {
     }
     tween.started = true;
     tween.curve = makeCurve(tween.spec.ease, from, tween.spec.to);
-    if (tween.spec.onStart) tween.spec.onStart();
+    if (tween.spec.onStart) runAction(tween.spec.onStart, object, "start");
     if (tween.done || !tween.target) return true;  // the start action cancelled it
   }
   const float passed = tween.elapsed - tween.spec.delay;
@@ -236,7 +242,7 @@ bool Tweens::advance(Running& tween, float delta) {
   writeValue(object, tween.spec.property,
              {std::get<0>(values), std::get<1>(values), std::get<2>(values)});
   if (!ended) return false;
-  if (tween.spec.onComplete) tween.spec.onComplete();
+  if (tween.spec.onComplete) runAction(tween.spec.onComplete, object, "completion");
   return true;
 }
 
