@@ -53,7 +53,13 @@
 #include "tasks/pick_drop.h"
 #include "tasks/sit_with_chair.h"
 #include "tasks/task_manager.h"
+#include "ui/animation_move.h"
 #include "ui/animation_play.h"
+#include "ui/fade_animation.h"
+#include "ui/rotate.h"
+#include "ui/scale_animation.h"
+#include "ui/shiftup.h"
+#include "ui/ui_mask_effect.h"
 
 namespace hs {
 
@@ -104,6 +110,12 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<SceneObjectsON>();
   types.add<EnablePrefebChild>();
   types.add<AnimationPlay>();
+  types.add<FadeAnimation>();
+  types.add<ScaleAnimation>();
+  types.add<AnimationMove>();
+  types.add<UIMaskEffect>();
+  types.add<Rotate>();
+  types.add<shiftup>();
   types.add<ButtonManager>();
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
