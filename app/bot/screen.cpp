@@ -61,6 +61,9 @@ bool onScreen(const SceneObject& object) {
 }
 
 ButtonWish wishFor(const std::string& words) {
+  // The story's offers: bought with coins, or for a rewarded video instead.
+  if (mentions(words, " buy "))
+    return mentions(words, " video") ? ButtonWish::BuyForVideo : ButtonWish::Buy;
   // Leaving, pausing and advertising: never pressed to get on, even where they also say
   // "close" or "next" ("close and go home", "next with a video"). Buying with coins is part of
   // the story, so a buy button is pressed when nothing better is shown.
@@ -103,7 +106,7 @@ void Screen::rescan(Engine& engine) {
   }
 }
 
-Button* Screen::buttonToPress(const PressCount& pressed) const {
+Button* Screen::buttonToPress(const PressCount& pressed, bool canPay) const {
   struct Rank {
     ButtonWish wish;
     int presses;
@@ -120,6 +123,7 @@ Button* Screen::buttonToPress(const PressCount& pressed) const {
   for (const Known& known : buttons_) {
     Button* button = known.button.get();
     if (!button || known.wish == ButtonWish::Never || !button->clickable()) continue;
+    if (known.wish == (canPay ? ButtonWish::BuyForVideo : ButtonWish::Buy)) continue;
     if (!onScreen(button->object())) continue;
     const Rank rank{known.wish, pressed ? pressed(*button) : 0, sortingOrderOf(*button)};
     if (best && !rank.before(bestRank)) continue;

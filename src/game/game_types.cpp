@@ -39,6 +39,7 @@
 #include "story/skip_cutsceen.h"
 #include "story/t_text.h"
 #include "tasks/button_manager.h"
+#include "tasks/kitchen_task.h"
 #include "tasks/task_manager.h"
 #include "ui/animation_play.h"
 
@@ -90,6 +91,7 @@ void registerGameTypes() {
   types.add<ButtonManager>();
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
+  types.add<KitchenTask>();
   types.add<LetsdoExercise>();
 }
 

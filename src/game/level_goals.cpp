@@ -4,6 +4,7 @@
 #include "game/level_scripting/checkpoint.h"
 #include "game/level_scripting/level_finisher.h"
 #include "platform/physics/colliders.h"
+#include "tasks/kitchen_task.h"
 #include "tasks/task_manager.h"
 
 namespace hs {
@@ -18,6 +19,9 @@ bool advancesOnEntry(const SceneObject& object) {
     if (dynamic_cast<const TaskManager*>(c) || dynamic_cast<const Checkpoint*>(c) ||
         dynamic_cast<const LevelFinisher*>(c))
       return true;
+    // A place task stays after the player has been in it; it is a goal until entered.
+    const auto* place = dynamic_cast<const KitchenTask*>(c);
+    if (place && place->markerShown()) return true;
   }
   return false;
 }

@@ -111,7 +111,9 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"TaskButton", "", ButtonWish::Other},
       {"Star3", "", ButtonWish::Other},
       {"BookButton", "", ButtonWish::Other},
-      {"BuyButton", "Buy for 100", ButtonWish::Other},
+      {"BuyButton", "Buy for 100", ButtonWish::Buy},
+      {"VideoBuyButton", "Buy for a video", ButtonWish::BuyForVideo},
+      {"LeaveButton", "Leave the shop", ButtonWish::Other},
       {"HomeButton", "", ButtonWish::Never},
       {"CloseButton", "Go home", ButtonWish::Never},
       {"NextButton", "Watch a video", ButtonWish::Never},
@@ -128,6 +130,37 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
     if (*c.label) scene.createObject("Label", &o).addComponent<Text>().text = c.label;
     EXPECT_EQ(wishFor(buttonWords(button)), c.wish) << c.name << " '" << c.label << "'";
   }
+}
+
+TEST(ButtonWishTest, AnOfferIsBoughtWithCoinsWhenTheyCoverItElseForAVideo) {
+  Engine engine;
+  Button* leave = nullptr;
+  Button* coins = nullptr;
+  Button* video = nullptr;
+  Diagnostics diag;
+  ASSERT_TRUE(engine.loadSceneNow(
+      std::string("Shop"),
+      [&](Scene& scene, Diagnostics&) {
+        SceneObject& canvas = scene.createObject("PopupCanvas");
+        canvas.addComponent<Canvas>();
+        const auto button = [&](const char* name, const char* label) {
+          SceneObject& o = scene.createObject(name, &canvas);
+          scene.createObject("Label", &o).addComponent<Text>().text = label;
+          return &o.addComponent<Button>();
+        };
+        leave = button("LeaveButton", "Leave the shop");
+        coins = button("BuyButton", "Buy for 100");
+        video = button("VideoBuyButton", "Buy for a video");
+        return true;
+      },
+      diag))
+      << diag.joined();
+  Screen screen;
+  screen.rescan(engine);
+  EXPECT_EQ(screen.buttonToPress({}, true), coins);
+  EXPECT_EQ(screen.buttonToPress({}, false), video);
+  video->interactable = false;
+  EXPECT_EQ(screen.buttonToPress({}, false), leave) << "no way to pay: the way out";
 }
 
 }  // namespace
