@@ -49,6 +49,9 @@ void appendWords(std::string& out, const std::string& text) {
   if (out.back() != ' ') out += ' ';
 }
 
+// How often the bot tries to buy an offer before it takes the way out instead.
+constexpr int kBuyTries = 3;
+
 // Too many names to list in a report line.
 constexpr size_t kPanelsShown = 6;
 
@@ -125,7 +128,11 @@ Button* Screen::buttonToPress(const PressCount& pressed, bool canPay) const {
     if (!button || known.wish == ButtonWish::Never || !button->clickable()) continue;
     if (known.wish == (canPay ? ButtonWish::BuyForVideo : ButtonWish::Buy)) continue;
     if (!onScreen(button->object())) continue;
-    const Rank rank{known.wish, pressed ? pressed(*button) : 0, sortingOrderOf(*button)};
+    const int presses = pressed ? pressed(*button) : 0;
+    // An offer that three tries did not buy (no video to be had) is left by the way out.
+    const bool buying = known.wish == ButtonWish::Buy || known.wish == ButtonWish::BuyForVideo;
+    const ButtonWish wish = buying && presses >= kBuyTries ? ButtonWish::Other : known.wish;
+    const Rank rank{wish, presses, sortingOrderOf(*button)};
     if (best && !rank.before(bestRank)) continue;
     best = button;
     bestRank = rank;

@@ -113,7 +113,7 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"BookButton", "", ButtonWish::Other},
       {"BuyButton", "Buy for 100", ButtonWish::Buy},
       {"VideoBuyButton", "Buy for a video", ButtonWish::BuyForVideo},
-      {"LeaveButton", "Leave the shop", ButtonWish::Other},
+      {"LeaveButton", "Leave", ButtonWish::Other},
       {"HomeButton", "", ButtonWish::Never},
       {"CloseButton", "Go home", ButtonWish::Never},
       {"NextButton", "Watch a video", ButtonWish::Never},
@@ -148,7 +148,7 @@ TEST(ButtonWishTest, AnOfferIsBoughtWithCoinsWhenTheyCoverItElseForAVideo) {
           scene.createObject("Label", &o).addComponent<Text>().text = label;
           return &o.addComponent<Button>();
         };
-        leave = button("LeaveButton", "Leave the shop");
+        leave = button("LeaveButton", "Leave");
         coins = button("BuyButton", "Buy for 100");
         video = button("VideoBuyButton", "Buy for a video");
         return true;
@@ -159,8 +159,8 @@ TEST(ButtonWishTest, AnOfferIsBoughtWithCoinsWhenTheyCoverItElseForAVideo) {
   screen.rescan(engine);
   EXPECT_EQ(screen.buttonToPress({}, true), coins);
   EXPECT_EQ(screen.buttonToPress({}, false), video);
-  video->interactable = false;
-  EXPECT_EQ(screen.buttonToPress({}, false), leave) << "no way to pay: the way out";
+  const auto tried = [&](const Button& b) { return &b == video ? 3 : 0; };
+  EXPECT_EQ(screen.buttonToPress(tried, false), leave) << "no video to be had: the way out";
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST_F(RewardsTest, AVideoPurchaseRunsOnceAndOnlyWhileItsOfferIsOpen) {
   offer->tiger = false;  // the offer closed before the popup did
   g.gm->VideoWatchedButtonPressed();
   EXPECT_EQ(settings().getInt("Tiger", 0), 0);
+  stepSeconds(1.5);  // the panel's closing
 
   // A later, plain result popup does not run the old purchase again.
   offer->tiger = true;

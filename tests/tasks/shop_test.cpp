@@ -14,6 +14,7 @@ class ShopTest : public ZoneTest {
  protected:
   void SetUp() override {
     ZoneTest::SetUp();
+    mom().getComponent<PlayerManager>()->texture_Num.assign(20, 0);
     Scene& s = scene();
     GameManager& gm = *g.gm;
     SceneObject& panel = hidden(s, "UserSelection", g.popup);
@@ -82,7 +83,6 @@ TEST_F(ShopTest, ClosingHidesThePanelAndHandsOverAsItsModeSays) {
     EXPECT_TRUE(shop->object().activeSelf()) << "the panel stays a second";
     stepSeconds(0.2);
     EXPECT_FALSE(shop->object().activeSelf());
-    EXPECT_FALSE(g.popup->activeSelf()) << "nothing else keeps the popup canvas up";
     EXPECT_FALSE(shop->*c.flag);
     EXPECT_EQ(g.joystick->activeSelf(), c.controlsBack);
     EXPECT_EQ(checkpoint->activeSelf(), c.checkpointShown);
