@@ -10,6 +10,7 @@
 #include "actors/player_follow.h"
 #include "actors/player_manager.h"
 #include "actors/player_move.h"
+#include "actors/take_position.h"
 #include "ads/ad_load.h"
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
@@ -39,14 +40,18 @@
 #include "story/skip_cutsceen.h"
 #include "story/t_text.h"
 #include "tasks/button_manager.h"
+#include "tasks/chair_back.h"
+#include "tasks/door_action.h"
+#include "tasks/door_manager.h"
+#include "tasks/door_swing.h"
 #include "tasks/kitchen_task.h"
+#include "tasks/sit_with_chair.h"
 #include "tasks/task_manager.h"
 #include "ui/animation_play.h"
 
 namespace hs {
 
-void registerGameTypes() {
-  TypeRegistry& types = TypeRegistry::shared();
+void registerGameTypes(TypeRegistry& types) {
   types.add<GameManager>();
   types.add<UserSelection>();
   types.add<UserSelected>();
@@ -93,6 +98,12 @@ void registerGameTypes() {
   types.add<TaskManager>();
   types.add<KitchenTask>();
   types.add<LetsdoExercise>();
+  types.add<SitWithChair>();
+  types.add<ChairBack>();
+  types.add<DoorManager>();
+  types.add<DoorAction>();
+  types.add<DoorSwing>();
+  types.add<TakePosition>();
 }
 
 }  // namespace hs
