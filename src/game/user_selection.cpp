@@ -108,14 +108,11 @@ int* levelDress(PlayerManager& player, int level) {
   return nullptr;
 }
 
-Canvas* enclosingCanvas(SceneObject* object) {
-  for (; object; object = object->parent())
-    if (Canvas* canvas = object->getComponent<Canvas>()) return canvas;
-  return nullptr;
-}
-
 void setJoystickCanvasOrder(GameManager& gm, int order) {
-  if (Canvas* canvas = enclosingCanvas(gm.joystick.get())) canvas->sortingOrder = order;
+  // The joystick may be hidden while its canvas is reordered.
+  if (!gm.joystick) return;
+  if (Canvas* canvas = gm.joystick->getComponentInParent<Canvas>(true))
+    canvas->sortingOrder = order;
 }
 
 void show(SceneObject* o, bool active) {
@@ -144,13 +141,15 @@ void UserSelection::OnStarted() {
 // The panel sits on the popup canvas, which every opening brings up with it.
 void UserSelection::showPanel() {
   object().setActive(true);
-  if (Canvas* canvas = enclosingCanvas(object().parent())) canvas->object().setActive(true);
+  SceneObject* parent = object().parent();
+  if (!parent) return;
+  if (Canvas* canvas = parent->getComponentInParent<Canvas>(true)) canvas->object().setActive(true);
 }
 
 void UserSelection::hidePanel() {
   object().setActive(false);
   SceneObject* parent = object().parent();
-  Canvas* canvas = enclosingCanvas(parent);
+  Canvas* canvas = parent ? parent->getComponentInParent<Canvas>(true) : nullptr;
   if (!canvas) return;
   // Another popup on the same canvas keeps it up; its backdrop alone does not.
   const auto& children = canvas->object().transform().children();
@@ -479,7 +478,7 @@ void UserSelected::OnStarted() {
   // No tiger was ever bought: there is none to show (a missing key is not the first look).
   const SettingsStore& saved = Engine::current().settings();
   if (tiger && saved.hasKey("Tiger")) showTiger(saved.getInt("Tiger", 0));
-  setEnabled(false);
+  object().removeComponent(*this);
 }
 
 void UserSelected::showTiger(int look) {

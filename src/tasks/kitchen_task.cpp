@@ -89,14 +89,11 @@ UserSelection& selectionOf(GameManager& gm) {
   return carried<UserSelection>(gm.userSelection->object(), "GameManager.userSelection");
 }
 
-Canvas* enclosingCanvas(SceneObject* object) {
-  for (; object; object = object->parent())
-    if (Canvas* canvas = object->getComponent<Canvas>()) return canvas;
-  return nullptr;
-}
-
 void setJoystickCanvasOrder(GameManager& gm, int order) {
-  if (Canvas* canvas = enclosingCanvas(gm.joystick.get())) canvas->sortingOrder = order;
+  // The joystick may be hidden while its canvas is reordered.
+  if (!gm.joystick) return;
+  if (Canvas* canvas = gm.joystick->getComponentInParent<Canvas>(true))
+    canvas->sortingOrder = order;
 }
 
 void hideCoins() {

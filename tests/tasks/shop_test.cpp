@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/user_selection.h"
+#include "platform/camera/camera.h"
+#include "platform/material/material.h"
 #include "platform/physics/colliders.h"
+#include "platform/render_data/mesh_renderer.h"
 #include "tasks/kitchen_task.h"
 #include "zone_support.h"
 
@@ -74,8 +77,6 @@ TEST_F(ShopTest, ClosingHidesThePanelAndHandsOverAsItsModeSays) {
     (g.gm->*c.panel)->object().setActive(true);
     shop->*c.flag = true;
     shop->nextCheckpoint = checkpoint;
-    const int levelBefore = g.gm->levelManager ? 1 : 0;
-    (void)levelBefore;
     shop->Bought();
     shop->Bought();  // a second closing meanwhile is ignored
     EXPECT_FALSE(shown(g.gm->*c.panel));
@@ -94,6 +95,7 @@ TEST_F(ShopTest, ClosingHidesThePanelAndHandsOverAsItsModeSays) {
 
 TEST_F(ShopTest, TheDressKeptIsTheDressLastTriedShownAndSaved) {
   PlayerManager& player = *mom().getComponent<PlayerManager>();
+  player.playerMaterial = &mom().addComponent<Material>();
   player.playerTexture = {"a", "b", "c"};
   player.texture_Num.assign(20, 0);
   g.gm->player = &mom();
@@ -176,6 +178,134 @@ TEST_F(ShopTest, WalkingOutOfTheCarOfferClosesItAndAnEmptyListSlotIsSkipped) {
   EXPECT_FALSE(shop->object().activeSelf());
   EXPECT_FALSE(shop->nextCheckpoint);
   EXPECT_TRUE(zone.markerShown());
+}
+
+TEST_F(ShopTest, ReportPagesShowInTurnAndTheLastGivesTheCameraBack) {
+  Scene& s = scene();
+  SceneObject& panel = g.gm->reportPanel->object();
+  shop->reportText = &s.createObject("Text", &panel).addComponent<Text>();
+  shop->reportButton = &hidden(s, "Next", &panel).addComponent<Button>();
+  SceneObject& chart = hidden(s, "Chart");
+  SceneObject& viewA = hidden(s, "ViewA");
+  SceneObject& viewB = hidden(s, "ViewB");
+  shop->reportInfo = {{"Page one", {&chart}, &viewA}, {"Page two", {}, &viewB}};
+  g.mainCamera->setActive(true);
+  panel.setActive(true);
+  shop->ReportShow();
+  EXPECT_EQ(shop->reportText->text, "Page one");
+  EXPECT_TRUE(chart.activeSelf());
+  EXPECT_TRUE(viewA.activeSelf());
+  EXPECT_FALSE(g.mainCamera->activeSelf());
+  EXPECT_EQ(g.gm->count, 1);
+  shop->NextReport();
+  EXPECT_EQ(shop->reportText->text, "") << "the page clears at once";
+  stepSeconds(0.6);
+  EXPECT_FALSE(chart.activeSelf());
+  EXPECT_FALSE(viewA.activeSelf());
+  EXPECT_TRUE(viewB.activeSelf());
+  EXPECT_EQ(shop->reportText->text, "Page two");
+  shop->NextReport();
+  stepSeconds(1.7);
+  EXPECT_FALSE(viewB.activeSelf());
+  EXPECT_FALSE(panel.activeSelf());
+  EXPECT_TRUE(g.mainCamera->activeSelf());
+  EXPECT_FALSE(shop->object().activeSelf());
+  EXPECT_FALSE(shop->report);
+  EXPECT_EQ(g.gm->count, 2);
+
+  // A visit past the last page closes again rather than leaving the level behind a panel.
+  shop->nextCheckpoint = checkpoint;
+  shop->ReportShow();
+  stepSeconds(1.1);
+  EXPECT_FALSE(shop->object().activeSelf());
+  EXPECT_TRUE(checkpoint->activeSelf());
+  EXPECT_EQ(logged("report page 2 asked for"), 1);
+  errorsExpected = true;
+}
+
+TEST_F(ShopTest, JewelleryAsksForANecklaceThenABraceletThenThanks) {
+  Scene& s = scene();
+  SceneObject& panel = g.gm->jewelryPanel->object();
+  shop->jewelryText = &s.createObject("Text", &panel).addComponent<Text>();
+  shop->jewelryItems = &hidden(s, "Items", &panel);
+  SceneObject& item = s.createObject("Item0", shop->jewelryItems.get());
+  item.addComponent<Image>();
+  shop->jewelryItem = {&item.addComponent<Button>()};
+  shop->necklaceImage = {{"necklace"}};
+  shop->braceletImage = {{"bracelet"}};
+  shop->nextCheckpoint = checkpoint;
+  shop->JewelryShow();
+  EXPECT_EQ(shop->jewelryText->text, "Select a necklace from these sets...");
+  EXPECT_EQ(item.getComponent<Image>()->sprite.name, "necklace");
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_TRUE(shop->jewelryItems->activeSelf());
+  shop->SelectJewelry(0);
+  EXPECT_FALSE(shop->jewelryItems->activeSelf());
+  stepSeconds(1.05);
+  EXPECT_EQ(shop->jewelryText->text, "Select a bracelet from these sets...");
+  EXPECT_EQ(item.getComponent<Image>()->sprite.name, "bracelet");
+  EXPECT_TRUE(shop->jewelryItems->activeSelf());
+  shop->SelectJewelry(2);
+  stepSeconds(1.05);
+  EXPECT_EQ(shop->jewelryText->text, "We appreciate you choosing to purchase from us.");
+  EXPECT_FALSE(panel.activeSelf());
+  stepSeconds(1.05);
+  EXPECT_FALSE(shop->object().activeSelf());
+  EXPECT_TRUE(checkpoint->activeSelf());
+  EXPECT_FALSE(g.joystick->activeSelf()) << "the next zone takes over with the controls off";
+  EXPECT_FALSE(shop->jewelry || shop->necklace || shop->bracelet);
+}
+
+TEST_F(ShopTest, TheLandQuestionNamesThePriceAndEitherAnswerShowsTheLandBought) {
+  Scene& s = scene();
+  shop->landPrice = 800;
+  shop->landPriceText =
+      &s.createObject("Question", &g.gm->landPanel->object()).addComponent<Text>();
+  SceneObject& view = hidden(s, "LandView");
+  shop->landCamera = &view.addComponent<Camera>();
+  shop->landBought = &hidden(s, "Fence");
+  g.mainCamera->setActive(true);
+  shop->LandShow();
+  EXPECT_EQ(shop->landPriceText->text,
+            "Are you sure that you would like to buy this land for $800?");
+  EXPECT_TRUE(view.activeSelf());
+  EXPECT_FALSE(g.mainCamera->activeSelf());
+  shop->Okay();  // "no"
+  stepSeconds(1.1);
+  EXPECT_TRUE(shop->landBought->activeSelf());
+  EXPECT_FALSE(view.activeSelf());
+  EXPECT_TRUE(g.mainCamera->activeSelf());
+  EXPECT_FALSE(shop->land);
+}
+
+TEST_F(ShopTest, ATigerBoughtEarlierComesInItsLookAndOtherSavedValuesLeaveItAlone) {
+  struct Case {
+    const char* saved;  // null: no tiger was ever bought
+    int value;
+    bool shown;
+    const char* texture;
+  };
+  for (const Case& c : {Case{nullptr, 0, false, ""}, Case{"0", 0, true, "orange"},
+                        Case{"1", 1, true, "white"}, Case{"2", 2, false, ""}}) {
+    SCOPED_TRACE(c.saved ? c.saved : "none");
+    if (c.saved) settings().setInt("Tiger", c.value);  // the fresh store comes first
+    Scene& s = scene();
+    SceneObject& home = hidden(s, "Home");
+    SceneObject& tiger = hidden(s, "Tiger", &home);
+    UserSelected& selected = home.addComponent<UserSelected>();
+    selected.tiger = &tiger;
+    selected.tigerMeshRenderer = &tiger.addComponent<MeshRenderer>();
+    for (const char* look : {"orange", "white"}) {
+      Material& m = s.createObject(look).addComponent<Material>();
+      m.mainTexture = look;
+      selected.tigerMaterial.push_back(&m);
+    }
+    home.setActive(true);
+    stepFrames(2);
+    EXPECT_EQ(tiger.activeSelf(), c.shown);
+    EXPECT_EQ(tiger.getComponent<MeshRenderer>()->texture, c.texture);
+    EXPECT_EQ(home.getComponent<UserSelected>(), nullptr) << "it does its work once and goes";
+  }
 }
 
 }  // namespace
