@@ -49,6 +49,7 @@
 #include "tasks/door_action.h"
 #include "tasks/door_manager.h"
 #include "tasks/door_swing.h"
+#include "tasks/kitchen_task.h"
 #include "tasks/on_destination_triggers_task.h"
 #include "tasks/pick_drop.h"
 #include "tasks/sit_with_chair.h"
@@ -121,6 +122,7 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<TaskManager>();
   types.add<OnDestinationTriggersTask>();
   types.add<PickDrop>();
+  types.add<KitchenTask>();
   types.add<LetsdoExercise>();
   types.add<SitWithChair>();
   types.add<ChairBack>();
