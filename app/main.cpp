@@ -165,7 +165,7 @@ std::unique_ptr<SettingsStore> openDataDir(Engine& engine, const Options& option
 // at once (tests, the bot, a developer), as is content without a front end.
 std::string firstScene(const Options& options, const fs::path& contentDir) {
   if (!options.scene.empty()) return options.scene;
-  if (options.level) return "MainScene";
+  if (options.level && fs::exists(contentDir / "scenes" / "MainScene.json")) return "MainScene";
   return fs::exists(contentDir / "scenes" / "Splash.json") ? "Splash" : "MainScene";
 }
 

@@ -24,8 +24,9 @@ SettingsStore& settings() {
 
 }  // namespace
 
-// The panel shows what the sound service plays now; without one it shows the saved choice.
-void SettingMusic::OnStarted() {
+// Each time the panel opens it shows what the sound service plays now (without one, the saved
+// choice).
+void SettingMusic::OnEnabled() {
   SoundManager* sound = SoundManager::Instance.get();
   if (sound) {
     settings().setFloat("MusicOnPref", sound->MusicVoulme());

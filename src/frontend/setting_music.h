@@ -18,7 +18,7 @@ class SettingMusic final : public Component {
   void ShowTarget(SceneObject* Target);
   void HideTarget(SceneObject* Target);
 
-  void OnStarted() override;
+  void OnEnabled() override;
 };
 
 }  // namespace hs
