@@ -20,6 +20,7 @@
 #include "platform/render_data/mesh_renderer.h"
 #include "platform/render_data/sky_light.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/car_ai_control.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace hs {
@@ -38,6 +39,8 @@ void registerPlatformTypes() {
   types.add<OrbitCamera>();
   types.add<CarCamera>();
   types.add<CarController>();
+  types.add<CarRoute>();
+  types.add<CarAIControl>();
   types.add<RigidBody>();
   types.add<CharacterController>();
   types.add<BoxCollider>();

@@ -27,7 +27,7 @@ class LevelBotTest : public GameTest {
     return o;
   }
   static void onClick(SceneObject& o, std::function<void()> action) {
-    o.addComponent<Button>().listeners.push_back(std::move(action));
+    o.addComponent<Button>().addListener(std::move(action));
   }
 
   // One level: Mom starts at (1, 0, 2) and must reach the finishing zone "Goal" at (1, 0, 8);

@@ -52,7 +52,7 @@ class InterfaceTest : public EngineTest {
       SceneObject& pause = element(s, "Pause", &main, {0.9f, 0.9f}, {1.f, 1.f});
       pause.getComponent<UiRect>()->offsetMin = {10.f, 0.f};
       pause.addComponent<Image>();
-      pause.addComponent<Button>().listeners.push_back([this] { ++clicks; });
+      pause.addComponent<Button>().addListener([this] { ++clicks; });
       s.createObject("Label", &pause).addComponent<Text>().text = "II";
       element(s, "Badge", &main, {0.f, 0.f}, {0.1f, 0.1f}).addComponent<Image>();
     });
