@@ -115,7 +115,7 @@ void MainMenuManager::offerConsentOptions() {
   if (!a || !a->_consentController || !a->_consentController->IsConsentGatheringComplete()) return;
   ManageConsent_btn->interactable = true;
   Handle<ConsentController> consent = a->_consentController;
-  ManageConsent_btn->listeners.push_back([consent] {
+  ManageConsent_btn->addListener([consent] {
     playFX(FXType::ButtonClick);
     if (consent) consent->ShowPrivacyOptionsForm();
   });
@@ -178,13 +178,20 @@ void MainMenuManager::RewardsCheck() {
   }
   Rewards& today = rewards[day];
   // A check run again replaces the day's listener rather than stacking a second payment.
-  today.rewardButton->listeners.clear();
+  forgetRewardListener();
   Handle<MainMenuManager> self(this);
-  today.rewardButton->listeners.push_back([self, day] {
+  rewardButton_ = today.rewardButton;
+  rewardListener_ = today.rewardButton->addListener([self, day] {
     if (self) self->CollectReward(day);
   });
   today.rewardButton->interactable = true;
   if (today.glow) today.glow->setActive(true);
+}
+
+void MainMenuManager::forgetRewardListener() {
+  if (rewardButton_ && rewardListener_) rewardButton_->removeListener(rewardListener_);
+  rewardButton_.reset();
+  rewardListener_ = 0;
 }
 
 void MainMenuManager::CollectReward(int day) {
@@ -197,7 +204,7 @@ void MainMenuManager::CollectReward(int day) {
   if (reward.glow) reward.glow->setActive(false);
   // One payment per check: the day's button is spent once it has paid.
   reward.rewardButton->interactable = false;
-  reward.rewardButton->listeners.clear();
+  forgetRewardListener();
   ScoreManager* score = ScoreManager::Instance.get();
   if (score) {
     score->GiftCoins(reward.rewardAmount);

@@ -79,6 +79,9 @@ class MainMenuManager final : public Component {
   std::function<void()> later(void (MainMenuManager::*action)());
   void offerConsentOptions();
   bool rewardDue();
+  void forgetRewardListener();
+  Handle<Button> rewardButton_;
+  Button::ListenerId rewardListener_ = 0;
   int calendarDay();
 };
 
