@@ -206,17 +206,27 @@ void Driver::serve(std::istream& in, const std::function<bool(const std::string&
 
 json Driver::dispatch(const std::string& cmd, const json& r) {
   using Handler = json (Driver::*)(const json&);
+  // clang-format off
   static const std::pair<const char*, Handler> commands[] = {
-      {"step", &Driver::cmdStep}, {"scene", &Driver::cmdScene},
-      {"date", &Driver::cmdDate}, {"load", &Driver::cmdLoad},
-      {"get", &Driver::cmdGet},   {"set", &Driver::cmdSet},
-      {"call", &Driver::cmdCall}, {"click", &Driver::cmdClick},
-      {"tree", &Driver::cmdTree}, {"wait", &Driver::cmdWait},
-      {"axis", &Driver::cmdAxis}, {"button", &Driver::cmdButton},
-      {"key", &Driver::cmdKey},   {"prefs", &Driver::cmdPrefs},
-      {"log", &Driver::cmdLog},   {"screenshot", &Driver::cmdScreenshot},
+      {"step", &Driver::cmdStep},
+      {"scene", &Driver::cmdScene},
+      {"date", &Driver::cmdDate},
+      {"load", &Driver::cmdLoad},
+      {"get", &Driver::cmdGet},
+      {"set", &Driver::cmdSet},
+      {"call", &Driver::cmdCall},
+      {"click", &Driver::cmdClick},
+      {"tree", &Driver::cmdTree},
+      {"wait", &Driver::cmdWait},
+      {"axis", &Driver::cmdAxis},
+      {"button", &Driver::cmdButton},
+      {"key", &Driver::cmdKey},
+      {"prefs", &Driver::cmdPrefs},
+      {"log", &Driver::cmdLog},
+      {"screenshot", &Driver::cmdScreenshot},
       {"quit", &Driver::cmdQuit},
   };
+  // clang-format on
   for (const auto& [name, handler] : commands)
     if (cmd == name) return (this->*handler)(r);
   throw Refusal{"unknown command " + inQuotes(cmd)};
