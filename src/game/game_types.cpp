@@ -29,6 +29,7 @@
 #include "game/success_banner.h"
 #include "game/user_selection.h"
 #include "game/win_camera.h"
+#include "minigames/exercise.h"
 #include "minigames/lets_do_make_up.h"
 #include "minigames/letsdo_exercise.h"
 #include "story/came_move.h"
@@ -90,6 +91,7 @@ void registerGameTypes() {
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
   types.add<LetsdoExercise>();
+  types.add<Exercise>();
 }
 
 }  // namespace hs
