@@ -69,9 +69,10 @@ ButtonWish wishFor(const std::string& words) {
       " exit ", " video", " double",  " watch",   " store", " privacy"};
   for (std::string_view word : kLeaves)
     if (mentions(words, word)) return ButtonWish::Never;
-  static constexpr std::array<std::string_view, 13> kGoOn = {
+  // Yes goes on too: a "more?" question answered yes plays the activity to its end.
+  static constexpr std::array<std::string_view, 14> kGoOn = {
       " ok ",   " okay ", " next ",  " close ",   " good job ",  " goodjob ", " continue ",
-      " skip ", " done ", " later ", " not now ", " no thanks ", " got it "};
+      " skip ", " done ", " later ", " not now ", " no thanks ", " got it ",  " yes "};
   for (std::string_view word : kGoOn)
     if (mentions(words, word)) return ButtonWish::GoOn;
   // Side roads, which open something else rather than move the level on,
