@@ -63,6 +63,7 @@ struct Options {
   bool fullscreen = false;
   bool gles = false;
   bool bot = false;
+  bool story = false;
   bool allLevels = false;
   bool dev = false;
   std::string ads;
@@ -248,7 +249,8 @@ int run(const Options& options) {
     registerPlatformTypes();
     registerGameTypes();
     Log::setEcho(false);
-    return runBot({contentDir, options.allLevels ? std::nullopt : options.level, {}}, std::cout);
+    return runBot({contentDir, options.allLevels ? std::nullopt : options.level, {}, options.story},
+                  std::cout);
   }
 
   if (!fs::is_directory(contentDir)) {
@@ -359,6 +361,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--all", options.allLevels, "With --bot: every level (the default)")
       ->needs(bot)
       ->excludes(level);
+  cli.add_flag("--story", options.story,
+               "With --bot: one saved state for the whole run, each level starting from what "
+               "the ones before it left (coins, the car, unlocked levels)")
+      ->needs(bot);
   cli.add_option("--screenshot", options.screenshot,
                  "At the end of a run (--frames or --seconds), save the window's picture as PNG");
   cli.add_option("--render-scale", options.renderScale,

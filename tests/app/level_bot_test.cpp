@@ -27,7 +27,7 @@ class LevelBotTest : public GameTest {
     return o;
   }
   static void onClick(SceneObject& o, std::function<void()> action) {
-    o.addComponent<Button>().listeners.push_back(std::move(action));
+    o.addComponent<Button>().addListener(std::move(action));
   }
 
   // One level: Mom starts at (1, 0, 2) and must reach the finishing zone "Goal" at (1, 0, 8);
@@ -112,6 +112,8 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"NoButton", "", ButtonWish::Other},
       {"Eyeshadow", "", ButtonWish::Other},
       {"TaskButton", "", ButtonWish::Other},
+      {"ActionButton", "", ButtonWish::GoOn},
+      {"TransactionButton", "", ButtonWish::Other},
       {"Star3", "", ButtonWish::Other},
       {"BookButton", "", ButtonWish::Other},
       {"BuyButton", "Buy for 100", ButtonWish::Other},

@@ -360,6 +360,7 @@ json Driver::cmdGet(const json& r) {
           {"activeInHierarchy", o.activeInHierarchy()},
           {"position", vec3(o.transform().position())},
           {"rotation", vec3(o.transform().eulerAngles())},
+          {"scale", vec3(o.transform().localScale())},
           {"components", componentNames(o)}};
 }
 
