@@ -75,10 +75,12 @@ ButtonWish wishFor(const std::string& words) {
       " exit ", " video", " double",  " watch",   " store", " privacy"};
   for (std::string_view word : kLeaves)
     if (mentions(words, word)) return ButtonWish::Never;
-  // The action button of a pick-up or drop zone moves the level on as OK does.
-  static constexpr std::array<std::string_view, 14> kGoOn = {
-      " ok ",   " okay ", " next ",  " close ",   " good job ",  " goodjob ", " continue ",
-      " skip ", " done ", " later ", " not now ", " no thanks ", " got it ",  " action "};
+  // The action button of a pick-up or drop zone moves the level on as OK does, and an
+  // activity's "more?" answered yes plays the activity to its end.
+  static constexpr std::array<std::string_view, 15> kGoOn = {
+      " ok ",      " okay ",      " next ",   " close ",  " good job ",
+      " goodjob ", " continue ",  " skip ",   " done ",   " later ",
+      " not now ", " no thanks ", " got it ", " action ", " yes "};
   for (std::string_view word : kGoOn)
     if (mentions(words, word)) return ButtonWish::GoOn;
   // Side roads, which open something else rather than move the level on,

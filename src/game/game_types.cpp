@@ -40,6 +40,7 @@
 #include "game/success_banner.h"
 #include "game/user_selection.h"
 #include "game/win_camera.h"
+#include "minigames/exercise.h"
 #include "minigames/lets_do_make_up.h"
 #include "minigames/letsdo_exercise.h"
 #include "story/came_move.h"
@@ -136,6 +137,7 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<PickDrop>();
   types.add<KitchenTask>();
   types.add<LetsdoExercise>();
+  types.add<Exercise>();
   types.add<SitWithChair>();
   types.add<ChairBack>();
   types.add<DoorManager>();

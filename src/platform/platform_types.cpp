@@ -17,6 +17,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render_data/figure_point.h"
 #include "platform/render_data/figure_renderer.h"
 #include "platform/render_data/mesh_renderer.h"
 #include "platform/render_data/sky_light.h"
@@ -58,6 +59,7 @@ void registerPlatformTypes() {
   types.add<Material>();
   types.add<MeshRenderer>();
   types.add<FigureRenderer>();
+  types.add<FigurePoint>();
   types.add<SkyLight>();
   types.add<NavAgent>();
   types.add<ConsentController>();

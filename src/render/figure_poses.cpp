@@ -33,6 +33,10 @@ constexpr Keyword kKeywords[] = {
     {"nap", PoseKind::Sleep, CarryKind::None, kSleep},
     {"dance", PoseKind::Dance, CarryKind::None, kDance},
     {"dancing", PoseKind::Dance, CarryKind::None, kDance},
+    {"disco", PoseKind::Disco, CarryKind::None, kDance},
+    {"twirl", PoseKind::Twirl, CarryKind::None, kDance},
+    {"spin", PoseKind::Twirl, CarryKind::None, kDance},
+    {"salsa", PoseKind::Salsa, CarryKind::None, kDance},
     {"exercise", PoseKind::JumpingJacks, CarryKind::None, kExercise},
     {"workout", PoseKind::JumpingJacks, CarryKind::None, kExercise},
     {"jumpingjack", PoseKind::JumpingJacks, CarryKind::None, kExercise},
@@ -188,6 +192,44 @@ void action(Rig& r, PoseKind kind, float t) {
         r.legs[side] = {0.25f * dip + 0.1f * std::max(0.f, s), 0.06f,
                         0.5f * dip + 0.2f * std::max(0.f, s)};
       }
+      r.hipY = groundedHips(r);
+      break;
+    }
+    case PoseKind::Disco: {
+      // One arm points up across the body, then down to the other side; the other hand on the
+      // hip; the hips bounce on every point.
+      const float w = kTau * 0.75f * t;
+      const float s = std::sin(w);
+      r.arms[1] = reach({0.12f + 0.1f * s, 0.05f + 0.27f * s, 0.1f});
+      r.arms[0] = {0.1f, 0.6f, 1.9f};
+      r.roll = 0.1f * s;
+      r.headTilt = -0.15f * s;
+      const float bounce = 0.5f * (1.f - std::cos(2.f * w));
+      for (auto& leg : r.legs) leg = {0.2f * bounce, 0.1f, 0.4f * bounce};
+      r.hipY = groundedHips(r);
+      break;
+    }
+    case PoseKind::Twirl: {
+      // Arms spread level, the upper body turning far one way and the other, on one foot.
+      const float s = std::sin(kTau * 0.5f * t);
+      for (auto& arm : r.arms) arm = {0.15f, 1.45f, 0.15f};
+      r.twist = 0.95f * s;
+      r.headTurn = 0.5f * s;
+      r.legs[1] = {0.35f, 0.05f, 1.4f};
+      r.legs[0] = {0.f, 0.04f, 0.f};
+      r.hipY = standing(r.legs[0]) + 0.01f;
+      break;
+    }
+    case PoseKind::Salsa: {
+      // Quick side steps with bent knees, elbows bent and the hips swinging wide.
+      const float w = kTau * 1.2f * t;
+      for (int side = 0; side < 2; ++side) {
+        const float s = std::sin(w + (side ? kPi : 0.f));
+        r.legs[side] = {0.15f * std::max(0.f, s), 0.12f + 0.1f * s, 0.45f * std::max(0.f, s)};
+        r.arms[side] = {0.9f + 0.3f * s, 0.4f, 1.6f};
+      }
+      r.sway = 0.05f * std::sin(w);
+      r.roll = -0.12f * std::sin(w);
       r.hipY = groundedHips(r);
       break;
     }

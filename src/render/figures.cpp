@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "platform/render_data/figure_point.h"
 #include "render/figure_shape.h"
 
 namespace hs::render {
@@ -177,7 +178,7 @@ FigureLook clothedIn(FigureLook look, std::string fabric) {
 }
 
 void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureLook& look,
-               const Rig& r) {
+               const Rig& r, BodyFrames* frames) {
   const float h = std::clamp(height, 0.3f, 4.f);
   const float thighLength = kThigh * h, shinLength = kThigh * h;
   const float torsoHeight = kTorsoHeight * h, torsoWidth = kTorsoWidth * h,
@@ -265,6 +266,11 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
     const glm::mat4 hand = glm::translate(forearm, {0, -kForearm * h, 0});
     out.add(BaseShape::Sphere, glm::scale(hand, glm::vec3(2.f * kHandRadius * h)), look.skin);
     hands[side] = glm::vec3(hand[3]);
+    if (frames) {
+      (*frames)[size_t(side ? BodyPoint::RightHand : BodyPoint::LeftHand)] = hand;
+      (*frames)[size_t(side ? BodyPoint::RightWrist : BodyPoint::LeftWrist)] =
+          glm::translate(forearm, {0, -(kForearm - 0.05f) * h, 0});
+    }
   }
 
   glm::mat4 neck = glm::translate(body, {0, torsoHeight, 0});
@@ -275,6 +281,16 @@ void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureL
   neck = glm::rotate(neck, r.headTurn, {0, 1, 0});
   neck = glm::rotate(neck, -r.headTilt, {0, 0, 1});
   const glm::mat4 headFrame = glm::translate(neck, {0, 0.035f * h + 0.5f * head, 0});
+  if (frames) {
+    (*frames)[size_t(BodyPoint::Head)] = headFrame;
+    (*frames)[size_t(BodyPoint::Neck)] = glm::translate(neck, {0, 0.01f * h, 0});
+    (*frames)[size_t(BodyPoint::Chest)] =
+        glm::translate(body, {0, 0.8f * torsoHeight, 0.5f * torsoDepth});
+    (*frames)[size_t(BodyPoint::LeftEar)] =
+        glm::translate(headFrame, {0.45f * head, -0.1f * head, 0});
+    (*frames)[size_t(BodyPoint::RightEar)] =
+        glm::translate(headFrame, {-0.45f * head, -0.1f * head, 0});
+  }
   out.add(BaseShape::Sphere, glm::scale(headFrame, {head * 0.9f, head, head * 0.95f}), look.skin);
   out.add(BaseShape::Sphere,
           glm::scale(glm::translate(headFrame, {0, 0.18f * head, -0.08f * head}),

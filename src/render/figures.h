@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ enum class PoseKind {
   Sit,
   Sleep,
   Dance,
+  Disco,
+  Twirl,
+  Salsa,
   JumpingJacks,
   Squat,
   Pushup,
@@ -116,10 +120,15 @@ FigureLook clothedIn(FigureLook look, std::string fabric);
 // Whether a character's name reads as a woman's or a girl's.
 bool feminineName(std::string_view name);
 
+// Where the points things ride on (jewellery, held items) are on a posed figure, in the world:
+// one frame per BodyPoint, in its order (head, neck, chest, hands, wrists, ears).
+using BodyFrames = std::array<glm::mat4, 9>;
+
 // A person `height` tall standing on the origin of `root`, facing its +z: legs, body, arms and
 // head from boxes, capsules and spheres, posed by `rig`, with the tray or cart it holds.
+// `frames`, if given, receives where its body points are.
 void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureLook& look,
-               const Rig& rig);
+               const Rig& rig, BodyFrames* frames = nullptr);
 void addFigure(DrawList& out, const glm::mat4& root, float height, const FigureLook& look,
                const Pose& pose);
 

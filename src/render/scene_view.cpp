@@ -9,6 +9,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/render_data/figure_point.h"
 #include "platform/render_data/mesh_renderer.h"
 #include "render/assets.h"
 #include "render/reflected.h"
@@ -284,6 +285,52 @@ Rig SceneCollector::poseOf(const SceneObject& object, const glm::vec3& position,
   return drawn;
 }
 
+const BodyFrames& SceneCollector::figureOf(const SceneObject& character, DrawList& out, float dt,
+                                           double time, bool animate) {
+  const auto [entry, fresh] = drawnFigures_.try_emplace(key(character));
+  if (!fresh) return entry->second;
+  const Transform& t = character.transform();
+  const glm::vec3 position = t.position();
+  const glm::mat4 root = glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(t.rotation());
+  float height = 1.7f;
+  if (const Component* figure = componentNamed(character, "FigureRenderer"))
+    height = floatField(*figure, "height", height);
+  else if (const Component* controller = componentNamed(character, "CharacterController"))
+    height = floatField(*controller, "height", height);
+  else if (const Component* agent = componentNamed(character, "NavAgent"))
+    height = floatField(*agent, "height", height);
+  addFigure(out, root, height, lookOf(character), poseOf(character, position, dt, time, animate),
+            &entry->second);
+  return entry->second;
+}
+
+std::optional<glm::mat4> SceneCollector::ridingMatrix(const SceneObject& object, DrawList& out,
+                                                      float dt, double time, bool animate) {
+  // The nearest body point at or above the object, then the figure above that.
+  const SceneObject* rider = nullptr;
+  BodyPoint point = BodyPoint::RightHand;
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    if (isCharacter(*at)) {
+      if (!rider) return std::nullopt;
+      const BodyFrames& frames = figureOf(*at, out, dt, time, animate);
+      // Counted from the point: the rider's own place below it, as the content sets it.
+      const glm::mat4 below =
+          glm::inverse(rider->transform().worldMatrix()) * object.transform().worldMatrix();
+      const glm::mat4 local = glm::inverse(rider->parent()->transform().worldMatrix()) *
+                              rider->transform().worldMatrix();
+      return frames[static_cast<size_t>(point)] * local * below;
+    }
+    if (rider) continue;
+    if (const FigurePoint* riding = at->getComponent<FigurePoint>(); riding && riding->enabled()) {
+      const auto named = bodyPoint(riding->point);
+      if (!named) return std::nullopt;  // --validate names it
+      rider = at;
+      point = *named;
+    }
+  }
+  return std::nullopt;
+}
+
 void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
   if (animate) ++frame_;
   const float dt = animate ? engine.time().deltaTime() : 0.f;
@@ -298,9 +345,10 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
     for (const auto& owned : scene->objects()) {
       const SceneObject& object = *owned;
       if (!object.activeInHierarchy()) continue;
-      const glm::mat4& world = object.transform().worldMatrix();
+      glm::mat4 world = object.transform().worldMatrix();
 
       if (const MeshRenderer* mesh = object.getComponent<MeshRenderer>(); mesh && mesh->enabled()) {
+        if (const auto riding = ridingMatrix(object, out, dt, time, animate)) world = *riding;
         std::optional<MeshShape> shape = meshShape(mesh->mesh);
         const bool meshFile = !shape && shipped(mesh->mesh, {".gltf", ".glb"});
         if (!shape && !meshFile) {
@@ -310,8 +358,11 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
         }
         glm::vec4 color = toVec(mesh->color);
         std::string texture = mesh->texture;
-        // A Material on the same object has the last word on the surface.
-        if (const Component* material = enabledNamed(object, "Material")) {
+        // A material slot, else a Material on the same object, has the last word on the
+        // surface.
+        const Component* material = mesh->slotMaterial();
+        if (!material) material = enabledNamed(object, "Material");
+        if (material) {
           const json tint = fieldOf(*material, "color");
           if (tint.is_array() && tint.size() == 4)
             color *= glm::vec4(tint[0].get<float>(), tint[1].get<float>(), tint[2].get<float>(),
@@ -352,23 +403,13 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
         continue;
       }
       if (!figureChild && isCharacter(object)) {
-        const Transform& t = object.transform();
-        const glm::vec3 position = t.position();
-        const glm::mat4 root =
-            glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(t.rotation());
-        float height = 1.7f;
-        if (const Component* figure = componentNamed(object, "FigureRenderer"))
-          height = floatField(*figure, "height", height);
-        else if (const Component* controller = componentNamed(object, "CharacterController"))
-          height = floatField(*controller, "height", height);
-        else if (const Component* agent = componentNamed(object, "NavAgent"))
-          height = floatField(*agent, "height", height);
-        addFigure(out, root, height, lookOf(object), poseOf(object, position, dt, time, animate));
+        figureOf(object, out, dt, time, animate);
         continue;
       }
       if (!figureChild) addColliders(object, world, out);
     }
 
+  drawnFigures_.clear();
   // Characters not seen this frame are forgotten.
   std::erase_if(walkers_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,12 +63,19 @@ class SceneCollector {
   Rig poseOf(const SceneObject& object, const glm::vec3& position, float dt, double time,
              bool animate);
   float doorsOf(const SceneObject& car, double time, bool animate);
+  // Draws a character once a frame, however many of its riders ask first; its body points.
+  const BodyFrames& figureOf(const SceneObject& character, DrawList& out, float dt, double time,
+                             bool animate);
+  // Where an object riding a figure's body point is drawn; empty if it rides none.
+  std::optional<glm::mat4> ridingMatrix(const SceneObject& object, DrawList& out, float dt,
+                                        double time, bool animate);
   void warnOnce(const std::string& text);
   FigureLook lookOf(const SceneObject& character);
   // Whether content/<name> exists with one of `extensions`; asked of the disk once per name.
   bool shipped(const std::string& name, std::initializer_list<std::string_view> extensions);
 
   std::unordered_map<uint64_t, Walker> walkers_;
+  std::unordered_map<uint64_t, BodyFrames> drawnFigures_;  // this frame's
   std::unordered_set<std::string> warned_;
   std::unordered_map<std::string, bool> shipped_;
   uint64_t frame_ = 0;

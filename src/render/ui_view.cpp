@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation/animation_controller.h"
 #include "platform/core/engine.h"
 #include "platform/ui/widgets.h"
 
@@ -40,6 +41,11 @@ struct Walk {
 
   void visit(SceneObject& object, UiBox parent, bool root, Component* owner, float scale) {
     if (!object.activeInHierarchy()) return;
+    // A panel its animator has taken out is neither drawn nor tapped.
+    if (const AnimationController* animator = object.getComponent<AnimationController>();
+        animator && animator->enabled() && animator->hasParameter("show") &&
+        !animator->GetBool("show"))
+      return;
     UiBox box = parent;
     if (const UiRect* rect = object.getComponent<UiRect>(); rect && !root) {
       // Anchors count from the bottom; window rows from the top.

@@ -12,7 +12,9 @@
 #include "platform/camera/camera.h"
 #include "platform/material/material.h"
 #include "platform/physics/character_controller.h"
+#include "platform/render_data/figure_point.h"
 #include "platform/render_data/figure_renderer.h"
+#include "platform/render_data/mesh_renderer.h"
 #include "platform/vehicle/car_controller.h"
 #include "render/draw_list.h"
 #include "render/figures.h"
@@ -59,6 +61,9 @@ TEST(PoseChoice, NamesGivePosesByKeywordAndPriority) {
       {"eat", {}, PoseKind::Drink, CarryKind::None},
       {"cheer", {}, PoseKind::Cheer, CarryKind::None},
       {"listen", {}, PoseKind::Listen, CarryKind::None},
+      {"Disco", {}, PoseKind::Disco, CarryKind::None},
+      {"idle", {"Twirl"}, PoseKind::Twirl, CarryKind::None},
+      {"SalsaStep", {}, PoseKind::Salsa, CarryKind::None},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.state);
@@ -110,6 +115,27 @@ TEST(Poses, EveryPoseMovesSmoothlyThroughTimeAndTheStride) {
       before = std::move(now);
     }
   }
+}
+
+TEST(Poses, EachExerciseAndDanceLooksItsOwn) {
+  const PoseKind kinds[] = {PoseKind::JumpingJacks, PoseKind::Squat, PoseKind::Pushup,
+                            PoseKind::Stretch,      PoseKind::Yoga,  PoseKind::Dance,
+                            PoseKind::Disco,        PoseKind::Twirl, PoseKind::Salsa,
+                            PoseKind::Makeup};
+  // Told apart over a few seconds of each: two exercises may both pass through standing.
+  for (const PoseKind a : kinds)
+    for (const PoseKind b : kinds) {
+      if (a >= b) continue;
+      float apart = 0.f;
+      for (float t = 0.1f; t < 3.f; t += 0.17f) {
+        render::Pose pa, pb;
+        pa.kind = a;
+        pb.kind = b;
+        pa.time = pb.time = t;
+        apart = std::max(apart, largestMove(draw(render::rigFor(pa)), draw(render::rigFor(pb))));
+      }
+      EXPECT_GT(apart, 0.2f) << int(a) << " and " << int(b);
+    }
 }
 
 // Counts instances whose centre passes the test, in the figure's own frame.
@@ -188,6 +214,37 @@ TEST_F(FigureSceneTest, ANewPoseIsBlendedIntoNotSnappedTo) {
     before = std::move(now);
   }
   EXPECT_LT(largestMove(before, sat), 0.02f);  // settled after half a second
+}
+
+// The centre of the one instance drawn in `color`; none drawn is a failure.
+glm::vec3 drawnIn(const render::DrawList& list, const glm::vec4& color) {
+  for (const auto& b : list.batches())
+    for (const auto& i : b.instances)
+      if (glm::length(i.color - color) < 1e-3f) return glm::vec3(i.model[3]);
+  ADD_FAILURE() << "nothing drawn in that colour";
+  return glm::vec3(0.f);
+}
+
+TEST_F(FigureSceneTest, ARiderIsDrawnAtItsBodyPointInTheFiguresPoseWithItsSlotMaterial) {
+  AnimationController& mom = addPerson("Mom");
+  SceneObject& hand = scene().createObject("RightHand", engine.find("Mom"));
+  hand.addComponent<FigurePoint>().point = "rightHand";
+  SceneObject& ring = scene().createObject("Ring", &hand);
+  MeshRenderer& shape = ring.addComponent<MeshRenderer>();
+  shape.color = {1.f, 1.f, 1.f, 1.f};
+  // A Material of its own is overruled by the slot the choice filled.
+  ring.addComponent<Material>().color = {0.f, 0.f, 1.f, 1.f};
+  SceneObject& gold = scene().createObject("Gold");
+  shape.setMaterial(&gold.addComponent<Material>());
+  gold.getComponent<Material>()->color = {1.f, 0.8f, 0.f, 1.f};
+  const glm::vec4 golden{1.f, 0.8f, 0.f, 1.f};
+
+  const glm::vec3 low = drawnIn(frame(), golden);
+  EXPECT_LT(low.y, 0.9f) << "at her side while she stands";
+  EXPECT_LT(low.x, 0.f) << "her right hand";
+  mom.Play("cheer");
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_GT(drawnIn(frame(), golden).y, 1.4f) << "raised with her arm";
 }
 
 TEST_F(FigureSceneTest, APersonIsDrawnAtTheFiguresHeightNotItsCapsules) {

@@ -131,6 +131,18 @@ TEST_F(InterfaceTest, CanvasesDrawBySortingOrderAndTheTopmostElementTakesThePres
   EXPECT_EQ(widgetAt(layout, onPause), nullptr);
 }
 
+TEST_F(InterfaceTest, APanelItsAnimatorTookOutIsNeitherDrawnNorPressed) {
+  const glm::vec2 window{1280, 720}, onPause{1200, 30};
+  engine.find("Popup")->setActive(false);
+  AnimationController& slide = engine.find("Main")->addComponent<AnimationController>();
+  slide.SetBool("show", false);
+  const render::UiLayout out = layoutInterface(engine, window);
+  EXPECT_EQ(widgetAt(out, onPause), nullptr);
+  EXPECT_EQ(find(out, "Pause"), nullptr);
+  slide.SetBool("show", true);
+  EXPECT_NE(widgetAt(layoutInterface(engine, window), onPause), nullptr);
+}
+
 TEST(DrawListTest, StaticShapesShareOneBatchPerShapeTextureAndOpacity) {
   render::DrawList list;
   for (int i = 0; i < 100; ++i) list.add(render::BaseShape::Box, glm::mat4(1.f), {1, 1, 1, 1});

@@ -10,10 +10,24 @@
 #include "minigames/lets_do_make_up.h"
 #include "platform/animation/animation_controller.h"
 #include "platform/navigation/nav_agent.h"
+#include "story/t_text.h"
 #include "tasks/button_manager.h"
 
 namespace hs::testing {
 namespace {
+
+// The parts of a make-up game its opening touches: the typed instruction and the option panel.
+LetsDoMakeUp& addMakeUp(Scene& scene, SceneObject& on) {
+  LetsDoMakeUp& makeUp = on.addComponent<LetsDoMakeUp>();
+  SceneObject& text = scene.createObject("Instruction", &on);
+  makeUp.txt = &text.addComponent<Text>();
+  text.addComponent<T_Text>().MyText = makeUp.txt;
+  SceneObject& panel = scene.createObject("MakeUpPanel", &on);
+  panel.setActive(false);
+  panel.addComponent<AnimationController>();
+  makeUp.makeupPanel = &panel;
+  return makeUp;
+}
 
 using Record = ButtonManager::Record;
 
@@ -293,7 +307,7 @@ TEST_F(ButtonTest, HandOverAndParlourResults) {
   Record& parlour = bm->ButtonsOfLevel[0].RequireButton[1];
   parlour.task.parlor = true;
   parlour.canvswork.Canvs = marks[0];
-  LetsDoMakeUp& makeUp = marks[0]->addComponent<LetsDoMakeUp>();
+  LetsDoMakeUp& makeUp = addMakeUp(scene(), *marks[0]);
   parlour.Items.resize(1);
   parlour.Items[0].latenabeles = {marks[1]};
   marks[2]->setActive(true);
@@ -304,7 +318,7 @@ TEST_F(ButtonTest, HandOverAndParlourResults) {
   tap();
   EXPECT_FALSE(g.gui[0]->activeSelf());
   stepSeconds(11.05);
-  EXPECT_EQ(makeUp.opened, 1);
+  EXPECT_TRUE(makeUp.makeupPanel->activeSelf());
   EXPECT_TRUE(marks[1]->activeSelf());
   EXPECT_FALSE(marks[2]->activeSelf());
   EXPECT_EQ(dress.texture_Num[0], 2);
@@ -362,7 +376,7 @@ TEST_P(RoutineTimes, ListsThenFinish) {
   SceneObject& spot = pose(4.f, 0.f);
   r.toStand.StandPosition = &spot;
   r.canvswork.Canvs = marks[1];
-  marks[1]->addComponent<LetsDoMakeUp>();
+  addMakeUp(scene(), *marks[1]);
   GetParam().set(r, g.dad.object);
   bm->OnButton();
   tap();

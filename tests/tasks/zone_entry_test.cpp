@@ -1,3 +1,4 @@
+#include "../minigames/activity_scene.h"
 #include "minigames/letsdo_exercise.h"
 #include "zone_support.h"
 
@@ -110,9 +111,8 @@ TEST_F(ZoneEntryTest, EntryDestroysPickUpsAndStopsAndTurnsWalkModels) {
 // entry take their first step and no more.
 TEST_F(ZoneEntryTest, ExerciseAndDanceHandOversDestroyTheZoneDuringTheEntry) {
   for (const bool dance : {false, true}) {
-    SceneObject& game = marker("Exercise", {});
-    game.setActive(false);
-    LetsdoExercise& exercise = game.addComponent<LetsdoExercise>();
+    LetsdoExercise& exercise = addExercisePanel(scene(), {"sway"});
+    SceneObject& game = exercise.object();
     SceneObject& shown = marker("Shown", {});
     shown.setActive(false);
     addZone([&](TaskManager& z) {
@@ -129,6 +129,7 @@ TEST_F(ZoneEntryTest, ExerciseAndDanceHandOversDestroyTheZoneDuringTheEntry) {
     SceneObject* next = this->next;
     enter(mom());
     EXPECT_TRUE(game.activeSelf());
+    EXPECT_TRUE(exercise.Button->activeSelf()) << "the activity has begun";
     EXPECT_EQ(exercise.dan, dance);
     if (!dance) {
       EXPECT_EQ(exercise.nxtp.get(), next);

@@ -10,9 +10,24 @@ void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
       .field("color", &MeshRenderer::color)
       .field("texture", &MeshRenderer::texture)
       .field("size", &MeshRenderer::size)
-      .field("center", &MeshRenderer::center);
+      .field("center", &MeshRenderer::center)
+      .field("materials", &MeshRenderer::materials);
 }
 HS_DEFINE_COMPONENT(MeshRenderer)
+
+void MeshRenderer::setMaterial(const Handle<Material>& material) {
+  if (!material) return;
+  if (materials.empty())
+    materials.push_back(material);
+  else
+    materials.front() = material;
+}
+
+const Material* MeshRenderer::slotMaterial() const {
+  for (const Handle<Material>& slot : materials)
+    if (slot) return slot.get();
+  return nullptr;
+}
 
 void MeshRenderer::ValidateContent(Diagnostics& d) const {
   if (meshShape(mesh)) return;

@@ -2,8 +2,10 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/reflect.h"
+#include "platform/material/material.h"
 
 namespace hs {
 
@@ -23,6 +25,14 @@ class MeshRenderer final : public Component {
   // Scales the shape on top of the object's own scale, which also scales its children.
   glm::vec3 size{1.f};
   glm::vec3 center{0.f};
+  // Material slots: the first one set draws the shape, over a Material on the same object (a
+  // jewel takes the material its wearer chose). Empty slots are skipped.
+  std::vector<Handle<Material>> materials;
+
+  // Puts `material` in the first slot; an empty one leaves the slots as they were.
+  void setMaterial(const Handle<Material>& material);
+  // The material that draws the shape: the first filled slot, else none.
+  const Material* slotMaterial() const;
 
  private:
   void ValidateContent(Diagnostics& d) const;

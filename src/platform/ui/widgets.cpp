@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation/animation_controller.h"
 #include "platform/core/engine.h"
 
 namespace hs {
@@ -126,6 +127,16 @@ void Button::Reflect(Reflector<Button>& r) {
   r.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
 }
 HS_DEFINE_COMPONENT(Button)
+
+bool shownByAnimator(const SceneObject& object) {
+  for (const SceneObject* at = &object; at; at = at->parent()) {
+    const AnimationController* animator = at->getComponent<AnimationController>();
+    if (animator && animator->enabled() && animator->hasParameter("show") &&
+        !animator->GetBool("show"))
+      return false;
+  }
+  return true;
+}
 
 Button::ListenerId Button::addListener(std::function<void()> call) {
   const ListenerId id = nextListener_++;

@@ -72,6 +72,11 @@ class Text final : public Component {
   int alignment = 4;  // 0..8 as a 3x3 grid from the top left; 4 is centred
 };
 
+// Whether a panel that comes and goes by its animator's "show" bool is in: false while `object`
+// or an element above it has an enabled AnimationController whose "show" is declared and false.
+// Elements without such an animator are in whenever they are active.
+bool shownByAnimator(const SceneObject& object);
+
 class Button final : public Component {
   HS_COMPONENT(Button)
  public:
@@ -89,7 +94,9 @@ class Button final : public Component {
 
   // A tap: nothing happens unless the button is shown and interactable.
   bool click();
-  bool clickable() const { return interactable && isActiveAndEnabled(); }
+  bool clickable() const {
+    return interactable && isActiveAndEnabled() && shownByAnimator(object());
+  }
 
  private:
   std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
