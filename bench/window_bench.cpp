@@ -50,6 +50,7 @@ struct Settings {
   int warmup = 60;
   int frames = 600;
   std::optional<float> renderScale;
+  bool keepStillShadows = true;
   fs::path contentDir = HEARTHSIDE_CONTENT_DIR;
   bool child = false;
 };
@@ -68,6 +69,8 @@ std::optional<Settings> parse(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--child") {
       s.child = true;
+    } else if (arg == "--redraw-shadows") {
+      s.keepStillShadows = false;
     } else if (arg == "--long") {
       s.warmup = 600;
       s.frames = 6000;
@@ -137,6 +140,7 @@ int measureLevel(const Settings& s, int level, const char* threads) {
   options.contentDir = s.contentDir;
   options.vsync = false;
   options.finishFrames = true;
+  options.keepStillShadows = s.keepStillShadows;
   std::string problem;
   std::unique_ptr<hs::render::GameWindow> window = hs::render::GameWindow::open(options, problem);
   if (!window) {
@@ -229,7 +233,7 @@ int main(int argc, char** argv) {
   if (!settings) {
     fmt::print(stderr,
                "usage: hs_bench_window [--levels 0,4,5] [--threads 4,2] [--frames N] [--long] "
-               "[--render-scale F] [--content-dir DIR]\n");
+               "[--render-scale F] [--redraw-shadows] [--content-dir DIR]\n");
     return 2;
   }
   std::fflush(stdout);

@@ -185,7 +185,8 @@ float SceneCollector::doorsOf(const SceneObject& car, double time, bool animate)
 bool SceneCollector::shipped(const std::string& name,
                              std::initializer_list<std::string_view> extensions) {
   const auto [entry, added] = shipped_.try_emplace(name + '|' + std::string(*extensions.begin()));
-  if (added) entry->second = !name.empty() && findAsset(contentDir, name, extensions).has_value();
+  if (added)
+    entry->second = content && !name.empty() && findContent(*content, name, extensions).has_value();
   return entry->second;
 }
 
@@ -342,7 +343,9 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
 
       const bool figureChild = insideFigure(object);
       if (!figureChild && componentNamed(object, "CarController")) {
+        out.setMoving(true);
         addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
+        out.setMoving(false);
         continue;
       }
       if (!figureChild && isCharacter(object)) {
@@ -357,7 +360,9 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
           height = floatField(*controller, "height", height);
         else if (const Component* agent = componentNamed(object, "NavAgent"))
           height = floatField(*agent, "height", height);
+        out.setMoving(true);
         addFigure(out, root, height, lookOf(object), poseOf(object, position, dt, time, animate));
+        out.setMoving(false);
         continue;
       }
       if (!figureChild) addColliders(object, world, out);

@@ -6,6 +6,7 @@
 
 #include "platform/input/touch_controls.h"
 #include "platform/minimap/minimap.h"
+#include "platform/scene/content_files.h"
 #include "platform/ui/widgets.h"
 #include "render/assets.h"
 #include "render/goal_markers.h"
@@ -102,9 +103,8 @@ UiRenderer::~UiRenderer() {
   gl::DeleteProgram(program_);
 }
 
-bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& error) {
-  contentDir_ = contentDir;
-  const std::filesystem::path fontFile = contentDir / "fonts" / "DejaVuSans.ttf";
+bool UiRenderer::init(std::shared_ptr<const ContentFiles> files, std::string& error) {
+  files_ = std::move(files);
   program_ = buildProgram(kVertex, kFragment, error);
   if (!program_) return false;
   uScreen_ = gl::GetUniformLocation(program_, "uScreen");
@@ -124,8 +124,11 @@ bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& erro
   floatAttribute(5, 4, stride, offsetof(Vertex, mode));
   gl::BindVertexArray(0);
 
-  std::string fontProblem;
-  if (font_.load(fontFile, fontProblem)) {
+  constexpr std::string_view kFontFile = "fonts/DejaVuSans.ttf";
+  std::string fontProblem, ttf;
+  const bool read = files_->read(kFontFile, ttf, fontProblem);
+  if (!read) fontProblem = files_->display(kFontFile) + ": " + fontProblem;
+  if (read && font_.load(ttf, files_->display(kFontFile), fontProblem)) {
     gl::GenTextures(1, &fontTexture_);
     gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -266,8 +269,11 @@ glm::vec2 UiRenderer::spriteSize(const std::string& name) {
   if (name.empty()) return glm::vec2(0.f);
   auto [it, added] = spriteSizes_.try_emplace(name, 0.f);
   if (added)
-    if (const auto file = findAsset(contentDir_, name, {".png"}))
-      if (const auto size = pngSize(*file)) it->second = glm::vec2(*size);
+    if (const auto file = findContent(*files_, name, {".png"})) {
+      std::string bytes, problem;
+      if (files_->read(*file, bytes, problem))
+        if (const auto size = pngSize(bytes)) it->second = glm::vec2(*size);
+    }
   return it->second;
 }
 

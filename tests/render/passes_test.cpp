@@ -121,6 +121,34 @@ TEST_F(PassesTest, ABoxThrowsASoftShadowOnTheGroundBesideIt) {
   EXPECT_NEAR(brightness(open), brightness(farOpen), 0.05f);
 }
 
+// The still world's depth is kept while nothing in it changes; a still thing that is moved after
+// all throws its shadow where it now stands, and none where it stood.
+TEST_F(PassesTest, AKeptShadowFollowsAStillThingThatIsMoved) {
+  SceneObject* box = nullptr;
+  open([&](Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({-3.f, 6.f, 10.f});
+    eye.transform().lookAt({-0.5f, 0.5f, 1.f});
+    box = &shape(s, "Box", "box", {0.f, 1.f, 0.f}, glm::vec3(2.f), Color{0.8f, 0.8f, 0.8f, 1.f});
+  });
+  if (!window) return;
+  const long long drawnBefore = window->stats().shadowCalls;
+  stepFrames(6);
+  EXPECT_EQ(window->stats().shadowCalls, drawnBefore) << "nothing moved, yet shadows were drawn";
+
+  box->transform().setPosition({3.f, 1.f, 0.f});
+  stepFrames(3);
+  EXPECT_GT(window->stats().shadowCalls, drawnBefore);
+  const Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  const glm::vec3 oldShadow = p.at(onScreen({-0.7f, 0.f, 1.5f}));
+  const glm::vec3 newShadow = p.at(onScreen({2.3f, 0.f, 1.5f}));
+  const glm::vec3 open = p.at(onScreen({-5.f, 0.f, 2.f}));
+  EXPECT_NEAR(brightness(oldShadow), brightness(open), 0.05f);
+  EXPECT_LT(brightness(newShadow), 0.85f * brightness(open));
+}
+
 TEST_F(PassesTest, AMeshFileIsDrawnAtItsOwnSizeWhereItsObjectStands) {
   open([this](Scene& s) {
     SceneObject& eye = s.createObject("Camera");
