@@ -134,7 +134,6 @@ void main() {}
 
 constexpr size_t kTexturedVariant = 1, kHazePerPixelVariant = 2;
 
-
 // Drawing order: opaque, then the opaque background, then see-through.
 int passOf(const Batch& b) {
   return b.transparent ? 2 : b.background ? 1 : 0;
@@ -147,6 +146,19 @@ constexpr int kStillStepTexels = 64;
 
 bool opaqueCaster(const Batch& b) {
   return passOf(b) == 0;
+}
+
+// A 64-bit digest of one instance's bytes (FNV-1a, then mixed), summed over a batch: the sum
+// does not depend on the order the instances come in.
+uint64_t instanceDigest(const Instance& instance) {
+  unsigned char bytes[sizeof(Instance)];
+  std::memcpy(bytes, &instance, sizeof(Instance));
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
 }
 
 }  // namespace
@@ -349,14 +361,17 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
   return calls;
 }
 
-bool SceneRenderer::stillMapHolds(const glm::mat4& lightViewProjection) const {
+bool SceneRenderer::stillMapHolds(const glm::mat4& lightViewProjection) {
+  digests_.assign(shownCount_.size(), 0);
+  for (size_t i = 0; i < shownCount_.size(); ++i)
+    for (GLsizei k = 0; k < shownCount_[i]; ++k)
+      digests_[i] += instanceDigest(staging_[firstInstance_[i] + size_t(k)]);
   return stillKept_ && stillView_ == lightViewProjection && stillCounts_ == shownCount_ &&
-         stillDrawn_.size() == staging_.size() &&
-         std::memcmp(stillDrawn_.data(), staging_.data(), staging_.size() * sizeof(Instance)) == 0;
+         stillDigests_ == digests_;
 }
 
 void SceneRenderer::rememberStill(const glm::mat4& lightViewProjection) {
-  stillDrawn_ = staging_;
+  stillDigests_ = digests_;
   stillCounts_ = shownCount_;
   stillView_ = lightViewProjection;
   stillKept_ = true;

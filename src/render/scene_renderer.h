@@ -77,7 +77,7 @@ class SceneRenderer {
   // The casters uploadVisible() last sent, into `target`. Returns the number of draw calls made.
   int drawDepth(const DrawList& list, ShadowMap& target, bool clear);
   // Whether the still casters just sent are the ones in stillMap_, seen from the same place.
-  bool stillMapHolds(const glm::mat4& lightViewProjection) const;
+  bool stillMapHolds(const glm::mat4& lightViewProjection);
   void rememberStill(const glm::mat4& lightViewProjection);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
                  TextureCache& textures, bool coarse);
@@ -110,9 +110,11 @@ class SceneRenderer {
   ShadowMap stillMap_;   // the still world's depth alone
   const ShadowMap* lookedUp_ = &shadowMap_;
   bool haveShadowMap_ = false;
-  // What stillMap_ was drawn from: the casters sent, per batch, and the light's view.
-  std::vector<Instance> stillDrawn_;
+  // What stillMap_ was drawn from: per batch, the count and a digest of the casters sent, in
+  // any order (the scene's nearest-first order changes as the camera moves); the light's view.
   std::vector<GLsizei> stillCounts_;
+  std::vector<uint64_t> stillDigests_;
+  std::vector<uint64_t> digests_;  // the same of the casters just sent
   glm::mat4 stillView_{0.f};
   bool stillKept_ = false;
   LightBox lightBox_;
