@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ class UiRenderer {
   };
   struct Run {
     GLuint sprite;
+    size_t kind;  // which program draws it (ui_renderer.cpp)
     size_t first, count;
   };
   void rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
@@ -74,8 +76,12 @@ class UiRenderer {
   Font font_;
   std::shared_ptr<const ContentFiles> files_;
   std::unordered_map<std::string, glm::vec2> spriteSizes_;
-  GLuint program_ = 0, vao_ = 0, buffer_ = 0, fontTexture_ = 0;
-  GLint uScreen_ = -1, uFont_ = -1, uSprite_ = -1;
+  struct Program {
+    GLuint id = 0;
+    GLint uScreen = -1, uFont = -1, uSprite = -1;
+  };
+  std::array<Program, 6> programs_{};
+  GLuint vao_ = 0, buffer_ = 0, fontTexture_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
   std::vector<GlyphQuad> glyphScratch_;
