@@ -195,6 +195,34 @@ TEST(LightBoxTest, FollowsTheCameraInWholeTexels) {
   }
 }
 
+// While the still world's depth is kept, the map moves in long steps of whole texels: the look
+// point stays within half a step of its middle, and a fixed point of the world moves by whole
+// steps inside it.
+TEST(LightBoxTest, MovesInLongStepsOfWholeTexels) {
+  const glm::vec3 light{-0.35f, -1.f, 0.45f}, point{2.f, 0.5f, 3.f};
+  const int size = 1024, step = 64;
+  const float radius = 18.f;
+  const auto texelOf = [&](glm::vec3 eye) {
+    render::CameraView camera;
+    camera.found = true;
+    camera.position = eye;
+    camera.view = glm::lookAt(eye, eye + glm::vec3(0.f, -6.f, 8.f), {0, 1, 0});
+    const render::LightBox box = render::fitLightBox(camera, light, radius, size, step);
+    const glm::vec2 middle = glm::vec2(box.viewProjection * glm::vec4(box.centre, 1.f));
+    const float halfStep = float(step) / float(size);  // in the map's -1..1
+    EXPECT_LE(std::abs(middle.x), halfStep + 1e-3f);
+    EXPECT_LE(std::abs(middle.y), halfStep + 1e-3f);
+    return (glm::vec2(box.viewProjection * glm::vec4(point, 1.f)) * 0.5f + 0.5f) * float(size);
+  };
+  const glm::vec2 start = texelOf({0.f, 6.f, -5.f});
+  for (const glm::vec3 move : {glm::vec3(0.004f, 0.f, 0.f), glm::vec3(0.37f, 0.f, -0.21f),
+                               glm::vec3(-3.1f, 0.f, 2.6f), glm::vec3(7.f, 0.f, 5.f)}) {
+    const glm::vec2 shift = (texelOf(glm::vec3(0.f, 6.f, -5.f) + move) - start) / float(step);
+    EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f);
+    EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f);
+  }
+}
+
 struct MapCase {
   const char* name;
   bool rotateWithTarget;
