@@ -8,6 +8,8 @@
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_goals.h"
+#include "game/score_manager.h"
+#include "game/user_selection.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/navigation/navmesh.h"
@@ -137,11 +139,30 @@ bool LevelBot::pressAllowed(const Button& button) const {
   return since >= (lastPressed_.get() == &button ? kSamePressGap : kPressGap);
 }
 
+namespace {
+
+// Whether the coins cover the shop's open offer; with no offer open there is nothing to pay.
+bool coinsCoverOffer() {
+  const GameManager* game = GameManager::Instance.get();
+  if (!game || !game->userSelection || !ScoreManager::Instance) return true;
+  const auto* shop = game->userSelection->getComponent<UserSelection>();
+  if (!shop) return true;
+  const int price = shop->car       ? shop->carPrice
+                    : shop->tiger   ? shop->tigerPrice
+                    : shop->land    ? shop->landPrice
+                    : shop->grocery ? shop->groceryBill
+                                    : 0;
+  return ScoreManager::Instance->coins >= price;
+}
+
+}  // namespace
+
 bool LevelBot::tryPress() {
   if (lastPressed_ && !lastPressed_->clickable()) lastPressWentAway_ = true;
   if (screenIsDark()) return false;
   Button* button = screen_.buttonToPress(
-      [this](const Button& b) { return presses_.count(&b) ? presses_.at(&b) : 0; });
+      [this](const Button& b) { return presses_.count(&b) ? presses_.at(&b) : 0; },
+      coinsCoverOffer());
   if (!button || !pressAllowed(*button)) return false;
   ++presses_[button];
   setStick(0.f, 0.f);
@@ -163,7 +184,12 @@ bool LevelBot::carControlsUp(const GameManager& game) const {
   return game.CarControlCanvas && game.CarControlCanvas->isActiveAndEnabled();
 }
 
+bool LevelBot::driving(const GameManager& game) const {
+  return carControlsUp(game) && shown(game.Car) && !shown(game.player);
+}
+
 void LevelBot::walk(GameManager& game) {
+  if (driving(game) && !goals_.empty()) return steer(game, *game.Car);
   if (!playerHasStick(game) || goals_.empty()) {
     setStick(0.f, 0.f);
     // Walking starts afresh when the stick comes back: nearer or not is measured from there.
@@ -217,12 +243,15 @@ void LevelBot::steer(GameManager& game, SceneObject& player) {
     // Blocked (a person, a chair): a little step aside, each time to the other side.
     sideStepRight_ = !sideStepRight_;
     sideStepUntil_ = now() + kSideStepFor;
-    const Stick side = sideStep(sideStepRight_);
+    // A car backs away instead, steering to the other side.
+    const Stick side =
+        driving(game) ? Stick{sideStepRight_ ? -1.f : 1.f, -1.f} : sideStep(sideStepRight_);
     setStick(side.horizontal, side.vertical);
     plannedAt_ = -1e9;
     return;
   }
-  const Stick stick = stickToward(player.transform(), route_->nextCorner(at));
+  const Stick stick = driving(game) ? pedalsToward(player, route_->nextCorner(at))
+                                    : stickToward(player.transform(), route_->nextCorner(at));
   setStick(stick.horizontal, stick.vertical);
 }
 
@@ -240,14 +269,15 @@ void LevelBot::checkPatience(GameManager& game) {
   if (unreachableSince_ >= 0.0 && t - unreachableSince_ > patience_.unreachableSeconds)
     return giveUp(&game,
                   fmt::format("no walkable path leads to any of the {} goal(s)", goals_.size()));
-  if (route_ && playerHasStick(game) && t - nearerAt_ > patience_.blockedSeconds)
+  if (route_ && (playerHasStick(game) || driving(game)) && t - nearerAt_ > patience_.blockedSeconds)
     return giveUp(&game, fmt::format("blocked for {:.0f} s, {:.1f} m short of the goal",
                                      t - nearerAt_, bestRemaining_));
-  const bool carAsked = carControlsUp(game) && !playerHasStick(game) && !screen_.buttonToPress();
+  const bool carAsked =
+      carControlsUp(game) && !driving(game) && !playerHasStick(game) && !screen_.buttonToPress();
   if (!carAsked) carSince_ = -1.0;
   if (carAsked && carSince_ < 0.0) carSince_ = t;
   if (carAsked && t - carSince_ > patience_.carSeconds)
-    return giveUp(&game, "the car controls are up, and the car cannot be driven by them yet");
+    return giveUp(&game, "the car controls are up, and no car is shown to drive");
   if (t - lastProgress_ > patience_.idleSeconds)
     return giveUp(&game, fmt::format("{:.0f} s without a new goal, button or panel: {}",
                                      t - lastProgress_, whyIdle(game)));

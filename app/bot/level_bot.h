@@ -64,6 +64,8 @@ class LevelBot {
   bool screenIsDark() const;
   bool playerHasStick(const GameManager& game) const;
   bool carControlsUp(const GameManager& game) const;
+  // The player sits in the car, the car controls are up: the bot drives with the same axes.
+  bool driving(const GameManager& game) const;
   void checkPatience(GameManager& game);
   std::string whyIdle(const GameManager& game) const;
   void finish();

@@ -10,6 +10,7 @@
 #include "platform/input/walk_input.h"
 #include "platform/material/material.h"
 #include "platform/minimap/minimap.h"
+#include "platform/minimap/minimap_marker.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navmesh.h"
 #include "platform/physics/character_controller.h"
@@ -20,6 +21,7 @@
 #include "platform/render_data/mesh_renderer.h"
 #include "platform/render_data/sky_light.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/car_ai_control.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace hs {
@@ -38,6 +40,8 @@ void registerPlatformTypes() {
   types.add<OrbitCamera>();
   types.add<CarCamera>();
   types.add<CarController>();
+  types.add<CarRoute>();
+  types.add<CarAIControl>();
   types.add<RigidBody>();
   types.add<CharacterController>();
   types.add<BoxCollider>();
@@ -46,6 +50,7 @@ void registerPlatformTypes() {
   types.add<MeshCollider>();
   types.add<WalkInput>();
   types.add<Minimap>();
+  types.add<MinimapMarker>();
   types.add<AnimationController>();
   types.add<ClipPlayer>();
   types.add<TouchJoystick>();

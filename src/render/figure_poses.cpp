@@ -72,6 +72,9 @@ constexpr Keyword kKeywords[] = {
     {"cart", PoseKind::Idle, CarryKind::Cart, kCarry},
     {"trolley", PoseKind::Idle, CarryKind::Cart, kCarry},
     {"push", PoseKind::Idle, CarryKind::Cart, kCarry},
+    {"carry", PoseKind::Idle, CarryKind::Hold, kCarry},
+    {"hold", PoseKind::Idle, CarryKind::Hold, kCarry},
+    {"basket", PoseKind::Idle, CarryKind::Hold, kCarry},
     {"run", PoseKind::Run, CarryKind::None, kRun},
     {"sprint", PoseKind::Run, CarryKind::None, kRun},
     {"jog", PoseKind::Run, CarryKind::None, kRun},
@@ -376,6 +379,8 @@ Rig rigFor(const Pose& pose) {
     r.cart = 1.f;
     r.lean += 0.12f;
     for (auto& arm : r.arms) arm = reach({-0.03f, -0.15f, 0.25f});
+  } else if (pose.carry == CarryKind::Hold) {
+    for (auto& arm : r.arms) arm = reach({-0.06f, -0.22f, 0.18f});
   }
   return r;
 }

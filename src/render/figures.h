@@ -38,7 +38,8 @@ enum class PoseKind {
 };
 
 // What the arms hold over the legs of idle, walk or run.
-enum class CarryKind { None, Tray, Cart };
+// Hold: something in both hands in front of her (a basket, a box), drawn by the item itself.
+enum class CarryKind { None, Tray, Cart, Hold };
 
 struct PoseChoice {
   PoseKind kind = PoseKind::Idle;

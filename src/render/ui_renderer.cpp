@@ -256,7 +256,8 @@ void UiRenderer::minimap(const Minimap& map, const UiElement& e, float radius) {
     const glm::vec2 way{blip.offset.x, -blip.offset.y};
     const glm::vec2 at = centre + way * reach;
     if (!blip.goal) {
-      disc(at, dot * (blip.atEdge ? 0.8f : 1.f), {0.95f, 0.55f, 0.1f, 1.f});
+      disc(at, dot * (blip.atEdge ? 0.8f : 1.f),
+           {blip.color.r, blip.color.g, blip.color.b, blip.color.a});
       continue;
     }
     const float r = dot * (1.05f + 0.25f * pulse);

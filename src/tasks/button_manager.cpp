@@ -246,7 +246,7 @@ void ButtonManager::OnStarted() {
         binding.method == "ManageButton")
       return;
   Handle<ButtonManager> self = this;
-  TaskPerfromer->listeners.push_back([self] {
+  TaskPerfromer->addListener([self] {
     if (self) self.get()->ManageButton();
   });
 }

@@ -110,15 +110,16 @@ TEST_F(PlayTest, FourLevelsInARowThroughTheLoadingScene) {
   readInstructionsAndStart(1);
   expectWalkingInterface(true);
 
-  // Level index 2 is walked to the market until its drive comes with the cars.
+  // Level index 2 is driven to the market: the car, its camera and its controls.
   skipToNextLevel();
   EXPECT_EQ(saved("Level"), 2);
   EXPECT_EQ(saved("Coins"), 100);
-  expectAt("Mom", "Levels/Level2/StartPoint");
-  EXPECT_TRUE(shown("MainCamera"));
-  EXPECT_FALSE(shown("CarCamera"));
+  EXPECT_TRUE(shown("Car"));
+  EXPECT_FALSE(shown("Mom"));
+  EXPECT_FALSE(shown("MainCamera"));
+  EXPECT_TRUE(shown("CarCamera"));
   readInstructionsAndStart(2);
-  expectWalkingInterface(true);
+  expectWalkingInterface(false);
 
   // Level index 3 is the father's.
   skipToNextLevel();

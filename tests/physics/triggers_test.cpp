@@ -230,6 +230,40 @@ TEST_F(PhysicsTest, ObjectSwitchedOffByAnEnterHearsNoMoreOfIt) {
   EXPECT_THAT(z.moverLog->events, IsEmpty());
 }
 
+// A zone that has acted takes itself off its object, inside its own trigger event.
+int g_acted = 0;
+class ActOnce final : public Component {
+  HS_COMPONENT(ActOnce)
+ public:
+  void OnTriggerEnter(Collider&) override {
+    ++g_acted;
+    object().removeComponent(*this);
+  }
+  void OnTriggerStay(Collider&) override { ++g_acted; }
+};
+void ActOnce::Reflect(Reflector<ActOnce>&) {}
+HS_DEFINE_COMPONENT(ActOnce)
+
+TEST_F(PhysicsTest, AComponentRemovedInItsOwnEnterHearsNoMoreAndTheOthersStillDo) {
+  Zone z;
+  Handle<ActOnce> once;
+  loadScene([&](Scene& s) {
+    z = buildZone(s, kinematicSphere, {0, 0, 0});
+    once = &z.zone->addComponent<ActOnce>();
+    z.zone->addComponent<TriggerLog>();  // after the one that leaves
+  });
+  g_acted = 0;
+  stepFrames(3);
+  EXPECT_EQ(g_acted, 1);
+  EXPECT_FALSE(once);  // swept away at the end of its frame
+  EXPECT_EQ(z.zone->getComponent<ActOnce>(), nullptr);
+  const auto& logs = z.zone->components();
+  const auto* last = dynamic_cast<TriggerLog*>(logs.back().get());
+  ASSERT_NE(last, nullptr);
+  EXPECT_THAT(last->events, ElementsAre("enter Mover"));
+  EXPECT_GT(last->stays, 0);
+}
+
 TEST_F(PhysicsTest, TagChangedInsideStillLeavesOnce) {
   Zone z;
   loadScene([&](Scene& s) { z = buildZone(s, kinematicSphere, {-4, 0, 0}); });

@@ -42,6 +42,13 @@ TEST(Reflection, AComponentMayReferToItsOwnType) {
   EXPECT_EQ(SelfLinked::Type().field("next")->typeName, "SelfLinked");
 }
 
+Routine tickEveryFrame(int* ticks) {
+  for (;;) {
+    ++*ticks;
+    co_await NextFrame{};
+  }
+}
+
 class LifecycleTest : public EngineTest {
  protected:
   LifecycleTest() { g_calls.clear(); }
@@ -108,6 +115,54 @@ TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_FALSE(handle);
   // The frame it was asked in runs to its end; the object goes last.
   EXPECT_THAT(g_calls, ::testing::ElementsAre("a:update", "a:late", "a:disabled", "a:destroyed"));
+}
+
+TEST_F(LifecycleTest, ARemovedComponentStopsAtOnceAndGoesAtTheEndOfTheFrame) {
+  SceneObject* a = nullptr;
+  loadScene([&](Scene& s) { a = &s.createObject("A"); });
+  Recorder& gone = add(*a, "gone");
+  add(*a, "kept");
+  int ticks = 0;
+  gone.startRoutine(tickEveryFrame(&ticks));
+  gone.invoke("Poke", 0.01f);
+  stepFrames(1);
+  const Handle<Recorder> handle(&gone);
+  const int ticksBefore = ticks;
+  g_calls.clear();
+  EXPECT_TRUE(a->removeComponent(gone));
+  EXPECT_FALSE(a->removeComponent(gone));  // only once
+  EXPECT_THAT(g_calls, ::testing::ElementsAre("gone:disabled", "gone:destroyed"));
+  EXPECT_EQ(a->getComponent<Recorder>()->label, "kept");
+  EXPECT_TRUE(handle);  // its memory lasts to the end of the frame
+  gone.setEnabled(false);
+  gone.setEnabled(true);  // no way back to life
+  g_calls.clear();
+  stepFrames(2);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(ticks, ticksBefore);
+  EXPECT_THAT(g_calls, ::testing::Each(::testing::StartsWith("kept:")));
+  EXPECT_EQ(a->components().size(), 1u);
+}
+
+TEST_F(LifecycleTest, ComponentInParentLooksUpFromTheObjectItself) {
+  SceneObject *child = nullptr, *root = nullptr;
+  loadScene([&](Scene& s) {
+    root = &s.createObject("Root");
+    SceneObject& middle = s.createObject("Middle");
+    middle.setParent(root);
+    child = &s.createObject("Child");
+    child->setParent(&middle);
+  });
+  EXPECT_EQ(child->getComponentInParent<Recorder>(), nullptr);
+  Recorder& top = add(*root, "top");
+  EXPECT_EQ(child->getComponentInParent<Recorder>(), &top);
+  Recorder& own = add(*child, "own");
+  EXPECT_EQ(child->getComponentInParent<Recorder>(), &own);
+  child->removeComponent(own);
+  EXPECT_EQ(child->getComponentInParent<Recorder>(), &top);
+  root->setActive(false);
+  EXPECT_EQ(child->getComponentInParent<Recorder>(), nullptr);
+  EXPECT_EQ(child->getComponentInParent<Recorder>(true), &top);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {

@@ -27,7 +27,7 @@ class GameWindowTest : public EngineTest {
       rect.anchorMin = {0.f, 0.f};
       rect.anchorMax = {0.5f, 0.5f};
       ok.addComponent<Image>();
-      ok.addComponent<Button>().listeners.push_back([this] { ++clicks; });
+      ok.addComponent<Button>().addListener([this] { ++clicks; });
     });
     std::string problem;
     window = openOffscreenWindow(

@@ -80,7 +80,7 @@ Handle<SceneObject> buildAdCard(Engine& engine, AdKind kind, std::function<void(
   }
   SceneObject& close = element(engine, "CloseButton", &panel, {0.88f, 0.86f}, {0.98f, 0.98f});
   paint(close, {0.93f, 0.49f, 0.38f, 1.f});
-  close.addComponent<Button>().listeners.push_back(std::move(onClose));
+  close.addComponent<Button>().addListener(std::move(onClose));
   label(element(engine, "Label", &close, {0.f, 0.f}, {1.f, 1.f}), "X", 30, {1.f, 1.f, 1.f, 1.f});
   return &card;
 }
@@ -113,7 +113,7 @@ Handle<SceneObject> buildConsentCard(Engine& engine, std::function<void()> onAcc
                           std::string text, std::function<void()> onClick) {
     SceneObject& b = element(engine, std::move(name), &panel, min, max);
     paint(b, color);
-    b.addComponent<Button>().listeners.push_back(std::move(onClick));
+    b.addComponent<Button>().addListener(std::move(onClick));
     label(element(engine, "Label", &b, {0.f, 0.f}, {1.f, 1.f}), std::move(text), 26,
           {1.f, 1.f, 1.f, 1.f});
   };

@@ -146,7 +146,7 @@ void Engine::runDelayedCalls() {
     if (delayedCalls_[i].due > now) continue;
     DelayedCall call = delayedCalls_[i];
     delayedCalls_[i].operation = nullptr;
-    if (Component* c = call.target.get())
+    if (Component* c = call.target.get(); c && !c->removed())
       guarded(c, "delayed call " + call.operation->name,
               [&] { call.operation->call(*c, nullptr, noRefs()); });
   }
@@ -159,7 +159,17 @@ void Engine::destroy(SceneObject& object, float delaySeconds) {
   destroys_.push_back({&object, time_.time() + delaySeconds});
 }
 
+void Engine::sweepRemovedComponents() {
+  const auto sweeps = std::move(componentSweeps_);
+  componentSweeps_.clear();
+  for (const Handle<SceneObject>& handle : sweeps)
+    if (SceneObject* o = handle.get())
+      std::erase_if(o->components_,
+                    [](const std::unique_ptr<Component>& c) { return c->removed_; });
+}
+
 void Engine::runDestroys() {
+  sweepRemovedComponents();
   if (destroys_.empty()) return;
   const double now = time_.time() + 1e-9;
   std::vector<PendingDestroy> due;
@@ -366,7 +376,7 @@ void Lifecycle::setActiveInHierarchy(SceneObject& object, bool parentActive) {
         c.created_ = true;
         engine.guarded(&c, "created", [&] { c.OnCreated(); });
       }
-      if (c.enabled_ && object.activeInHierarchy_) goLive(c);
+      if (c.enabled_ && object.activeInHierarchy_ && !c.removed_) goLive(c);
     }
   } else {
     for (size_t i = 0; i < object.components_.size(); ++i) {
@@ -390,7 +400,7 @@ void Lifecycle::componentAdded(Component& c) {
 }
 
 void Lifecycle::enabledChanged(Component& c) {
-  if (!c.object().activeInHierarchy_ || !c.created_) return;
+  if (!c.object().activeInHierarchy_ || !c.created_ || c.removed_) return;
   if (c.enabled_ && !c.live_)
     goLive(c);
   else if (!c.enabled_ && c.live_)
@@ -431,6 +441,17 @@ void Lifecycle::leavePhases(Component& c) {
   engine.fixedSteps_.remove(c);
 }
 
+void Lifecycle::remove(Component& c) {
+  Engine& engine = Engine::current();
+  c.removed_ = true;
+  if (c.live_) goDormant(c);
+  c.stopAllRoutines();
+  if (c.created_) engine.guarded(&c, "destroyed", [&] { c.OnDestroyed(); });
+  c.stopAllRoutines();
+  leavePhases(c);
+  engine.componentSweeps_.push_back(&c.object());
+}
+
 void Lifecycle::destroyNow(SceneObject& object) {
   destroyNow(std::vector<SceneObject*>{&object});
 }
@@ -462,7 +483,8 @@ void Lifecycle::destroyNow(const std::vector<SceneObject*>& roots) {
   }
   for (SceneObject* o : doomed) {
     for (const auto& c : o->components_) {
-      c->stopAllRoutines();  // one a disabled callback above may have started
+      if (c->removed_) continue;  // already told it is gone
+      c->stopAllRoutines();       // one a disabled callback above may have started
       if (c->created_) engine.guarded(c.get(), "destroyed", [&] { c->OnDestroyed(); });
       leavePhases(*c);
     }

@@ -200,6 +200,8 @@ class Engine {
     double due;
   };
   std::vector<PendingDestroy> destroys_;
+  std::vector<Handle<SceneObject>> componentSweeps_;
+  void sweepRemovedComponents();
 
   std::vector<std::pair<std::string, SceneBuilder>> sources_;
   SceneFileReader fileReader_;
@@ -227,6 +229,8 @@ class Lifecycle {
   // Destroys several trees at once (a whole scene): each scene's list is swept once.
   static void destroyNow(const std::vector<SceneObject*>& roots);
   static void joinPhases(Component& c);
+  // Takes a component out of the lifecycle now; Engine sweeps it away at the end of the frame.
+  static void remove(Component& c);
 
  private:
   static void setActiveInHierarchy(SceneObject& object, bool parentActive);

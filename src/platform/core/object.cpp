@@ -60,8 +60,14 @@ SceneObject* SceneObject::findChild(std::string_view relativePath) const {
 
 Component* SceneObject::getComponent(const TypeDescriptor& type) const {
   for (const auto& c : components_)
-    if (&c->type() == &type) return c.get();
+    if (&c->type() == &type && !c->removed_) return c.get();
   return nullptr;
+}
+
+bool SceneObject::removeComponent(Component& component) {
+  if (component.object_ != this || component.removed_) return false;
+  Lifecycle::remove(component);
+  return true;
 }
 
 Component& SceneObject::addComponent(const TypeDescriptor& type) {
@@ -88,6 +94,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 RoutineId Component::startRoutine(Routine routine) {
+  if (removed_) return {};
   return Engine::current().routines().start(*this, std::move(routine), routines_);
 }
 

@@ -47,14 +47,14 @@ class SceneObject final : public Entity {
   SceneObject* findChild(std::string_view relativePath) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Lookups skip components that have been removed but not yet swept away.
   template <class T>
-  T* getComponent() const {
-    for (const auto& c : components_)
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
-    return nullptr;
-  }
+  T* getComponent() const;
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const;
+  // This object's component, or the nearest one up its parents.
+  template <class T>
+  T* getComponentInParent(bool includeInactive = false) const;
   Component* getComponent(const TypeDescriptor& type) const;
 
   template <class T>
@@ -65,6 +65,10 @@ class SceneObject final : public Entity {
     return added;
   }
   Component& addComponent(const TypeDescriptor& type);
+  // Takes one component off this object at once: it gets no more updates, trigger events or
+  // routines, and its memory goes at the end of the frame (it may be the caller). False if it
+  // is not on this object or already removed.
+  bool removeComponent(Component& component);
 
   bool destroyRequested() const { return destroyRequested_; }
 
@@ -103,6 +107,7 @@ class Component : public Entity {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const { return live_; }
+  bool removed() const { return removed_; }
 
   // Timed routines: the first step runs inside the call. Deactivating or destroying the object
   // stops them; disabling this component does not.
@@ -142,7 +147,15 @@ class Component : public Entity {
   bool live_ = false;  // enabled and active: between OnEnabled and OnDisabled
   bool started_ = false;
   bool queuedToStart_ = false;
+  bool removed_ = false;
 };
+
+template <class T>
+T* SceneObject::getComponent() const {
+  for (const auto& c : components_)
+    if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->removed_) return typed;
+  return nullptr;
+}
 
 template <class T>
 T* SceneObject::getComponentInChildren(bool includeInactive) const {
@@ -150,6 +163,15 @@ T* SceneObject::getComponentInChildren(bool includeInactive) const {
   if (T* found = getComponent<T>()) return found;
   for (const Transform* child : transform_.children())
     if (T* found = child->object().getComponentInChildren<T>(includeInactive)) return found;
+  return nullptr;
+}
+
+template <class T>
+T* SceneObject::getComponentInParent(bool includeInactive) const {
+  for (const SceneObject* o = this; o; o = o->parent()) {
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (T* found = o->getComponent<T>()) return found;
+  }
   return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/minimap/minimap_marker.h"
+
 namespace hs {
 
 void Minimap::Reflect(Reflector<Minimap>& r) {
@@ -24,21 +26,24 @@ std::vector<Minimap::Blip> Minimap::blips() const {
     cosYaw = std::cos(yaw);
     sinYaw = std::sin(yaw);
   }
+  auto placeOne = [&](SceneObject& marker, bool goal, Color color) {
+    const glm::vec3 d = marker.transform().position() - origin;
+    // World x/z onto map x/y (north = +z up); turned back by the target's yaw if asked.
+    glm::vec2 p{d.x * cosYaw - d.z * sinYaw, d.x * sinYaw + d.z * cosYaw};
+    p /= range;
+    const float length = glm::length(p);
+    const bool atEdge = length > 1.f;
+    if (atEdge) p /= length;
+    out.push_back({&marker, p, atEdge, goal, color});
+  };
   auto place = [&](const std::vector<Handle<SceneObject>>& list, bool goal) {
-    for (const Handle<SceneObject>& handle : list) {
-      SceneObject* marker = handle.get();
-      if (!marker || !marker->activeInHierarchy()) continue;
-      const glm::vec3 d = marker->transform().position() - origin;
-      // World x/z onto map x/y (north = +z up); turned back by the target's yaw if asked.
-      glm::vec2 p{d.x * cosYaw - d.z * sinYaw, d.x * sinYaw + d.z * cosYaw};
-      p /= range;
-      const float length = glm::length(p);
-      const bool atEdge = length > 1.f;
-      if (atEdge) p /= length;
-      out.push_back({marker, p, atEdge, goal});
-    }
+    for (const Handle<SceneObject>& handle : list)
+      if (SceneObject* marker = handle.get(); marker && marker->activeInHierarchy())
+        placeOne(*marker, goal, Blip{}.color);
   };
   place(markers, false);
+  for (const MinimapMarker* zoneMarker : MinimapMarker::shown())
+    placeOne(zoneMarker->object(), false, zoneMarker->color);
   place(goals, true);
   return out;
 }

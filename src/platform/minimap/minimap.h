@@ -8,7 +8,8 @@
 namespace hs {
 
 // The overlay map: centred on a tracked transform, showing the markers that are active (a
-// level zone hides its marker by deactivating it).
+// level zone hides its marker by deactivating it) and every shown MinimapMarker, which belongs
+// to its zone and hides with it.
 class Minimap final : public Component {
   HS_COMPONENT(Minimap)
  public:
@@ -25,6 +26,7 @@ class Minimap final : public Component {
     glm::vec2 offset;  // on the map: -1..1 from the centre, +y up; clamped to the edge
     bool atEdge;       // farther than `range`: pinned to the rim
     bool goal;         // one of `goals` rather than a placed marker
+    Color color{0.95f, 0.55f, 0.1f, 1.f};
   };
   // The shown markers and goals as the map draws them this frame; empty while nothing is tracked.
   std::vector<Blip> blips() const;

@@ -3,6 +3,7 @@
 // character motion (character_motion.cpp).
 #pragma once
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace hs {
 namespace physics_detail {
@@ -115,6 +117,17 @@ struct SyncEntry {
   glm::mat4 synced{0.f};  // the world matrix the Bullet object was last placed from
 };
 
+// One car: the raycast vehicle on its chassis body, rebuilt whenever the world builds that
+// body afresh (it turned from kinematic to driven, or its fields changed).
+struct VehicleRecord {
+  PhysicsWorld::Impl* world = nullptr;
+  CarController* car = nullptr;
+  const btRigidBody* chassis = nullptr;  // the body the vehicle was built on
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  float forwardSpeed = 0.f;
+};
+
 enum class Moment : uint8_t { Enter, Stay, Exit };
 
 inline btVector3 toBt(const glm::vec3& v) {
@@ -201,6 +214,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Proxy>> proxies;
   std::vector<SyncEntry> syncs;  // by the same index
   std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<VehicleRecord>> vehicles;
   int simulated = 0;
   uint32_t stamp = 0;
   uint64_t removals = 0;  // colliders taken out so far: while it stands still, none has gone
@@ -257,9 +271,21 @@ struct PhysicsWorld::Impl {
   static btTransform bodyPose(const glm::mat4& m);
   void buildSimulation(BodyRecord& rec);
   void syncBodies();
+  static float linearDampingOf(float drag);
+  static bool dragChangedInPlace(BodyRecord& rec);
   void writeBack();
 
   void step(float seconds);
+
+  // ---- vehicles (physics_vehicle.cpp) ---------------------------------------------------------
+  void add(CarController& car);
+  void remove(CarController& car);
+  void dropVehicle(VehicleRecord& v);
+  void buildVehicle(VehicleRecord& v, btRigidBody& chassis);
+  // Before the step: each car's vehicle on its current body, and its commands applied.
+  void syncVehicles(float seconds);
+  // After the step: the wheels' poses and the speed, for the cars to read.
+  void readVehicles();
 
   // ---- trigger pairs (physics_triggers.cpp) ---------------------------------------------------
   void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);

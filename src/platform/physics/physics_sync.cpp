@@ -22,6 +22,10 @@ PhysicsWorld::Impl::Impl(Engine& engine) : engine(engine) {
   world.setGravity(btVector3(0.f, -9.81f, 0.f));
 }
 PhysicsWorld::Impl::~Impl() {
+  for (auto& v : vehicles) {
+    dropVehicle(*v);
+    v->car->record_ = nullptr;
+  }
   for (auto& rec : bodies) destroySimulation(*rec);
   for (auto& p : proxies) {
     removeFromWorld(*p);
@@ -290,6 +294,8 @@ bool PhysicsWorld::Impl::changed(const BodyRecord& rec) {
 
 void PhysicsWorld::Impl::destroySimulation(BodyRecord& rec) {
   if (!rec.body) return;
+  for (auto& v : vehicles)
+    if (v->chassis == rec.body.get()) dropVehicle(*v);
   rec.rb->velocity_ = toGlm(rec.body->getLinearVelocity());
   world.removeRigidBody(rec.body.get());
   rec.body.reset();
@@ -325,8 +331,7 @@ void PhysicsWorld::Impl::buildSimulation(BodyRecord& rec) {
   btVector3 inertia(0, 0, 0);
   compound->calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
-  // Drag slows a body by the factor 1 / (1 + drag * dt) per step, about e^(-drag * t).
-  info.m_linearDamping = std::clamp(1.f - std::exp(-std::max(rec.drag, 0.f)), 0.f, 1.f);
+  info.m_linearDamping = linearDampingOf(rec.drag);
   info.m_angularDamping = 0.05f;
   auto body = std::make_unique<btRigidBody>(info);
   const glm::mat4& m = rb.transform().worldMatrix();
@@ -353,10 +358,27 @@ void PhysicsWorld::Impl::buildSimulation(BodyRecord& rec) {
   ++simulated;
 }
 
+// Drag slows a body by the factor 1 / (1 + drag * dt) per step, about e^(-drag * t).
+float PhysicsWorld::Impl::linearDampingOf(float drag) {
+  return std::clamp(1.f - std::exp(-std::max(drag, 0.f)), 0.f, 1.f);
+}
+
+// Drag alone is changed in place: a car braking to a stop keeps its body (and its wheels).
+bool PhysicsWorld::Impl::dragChangedInPlace(BodyRecord& rec) {
+  const RigidBody& rb = *rec.rb;
+  if (!rec.body || rec.drag == rb.drag) return false;
+  if (rec.kinematic != rb.isKinematic || rec.gravity != rb.useGravity || rec.mass != rb.mass ||
+      rec.constraints != rb.constraints)
+    return false;
+  rec.drag = rb.drag;
+  rec.body->setDamping(linearDampingOf(rec.drag), rec.body->getAngularDamping());
+  return true;
+}
+
 void PhysicsWorld::Impl::syncBodies() {
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyRecord& rec = *bodies[i];
-    if (changed(rec)) {
+    if (!dragChangedInPlace(rec) && changed(rec)) {
       capture(rec);
       rec.dirty = true;
     }
@@ -393,8 +415,10 @@ void PhysicsWorld::Impl::step(float seconds) {
   syncColliders();
   syncBodies();
   if (simulated > 0) {
+    syncVehicles(seconds);
     world.stepSimulation(seconds, 0, seconds);
     writeBack();
+    readVehicles();
     syncColliders();  // the colliders of simulated bodies follow them at once
   } else {
     // Bounds of moved colliders are already up to date: pairs and the narrowphase only.

@@ -244,6 +244,7 @@ void PhysicsWorld::Impl::deliverSide(Moment moment, const Handle<Collider>& self
       checked = removals;
     }
     Component* c = object.components()[i].get();
+    if (c->removed()) continue;
     Collider& with = *otherCollider;
     switch (moment) {
       case Moment::Enter:

@@ -74,6 +74,12 @@ void PhysicsWorld::add(RigidBody& body) {
 void PhysicsWorld::remove(RigidBody& body) {
   if (body.record_) body.record_->world->remove(body);
 }
+void PhysicsWorld::add(CarController& car) {
+  impl_->add(car);
+}
+void PhysicsWorld::remove(CarController& car) {
+  if (car.record_) car.record_->world->remove(car);
+}
 bool PhysicsWorld::move(CharacterController& controller, const glm::vec3& motion) {
   return controller.proxy_ && controller.proxy_->world->move(controller, motion);
 }

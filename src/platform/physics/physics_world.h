@@ -11,6 +11,7 @@ class Engine;
 class Collider;
 class RigidBody;
 class CharacterController;
+class CarController;
 class SceneObject;
 
 // Which colliders a query sees.
@@ -75,11 +76,14 @@ class PhysicsWorld {
   friend class Collider;
   friend class RigidBody;
   friend class CharacterController;
+  friend class CarController;
   void add(Collider& collider);
   void add(RigidBody& body);
+  void add(CarController& car);
   // From the world they joined, whichever engine is current.
   static void remove(Collider& collider);
   static void remove(RigidBody& body);
+  static void remove(CarController& car);
   // False if the controller is in no world.
   static bool move(CharacterController& controller, const glm::vec3& motion);
   static glm::vec3 velocityOf(const RigidBody& body);

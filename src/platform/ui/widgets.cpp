@@ -127,12 +127,30 @@ void Button::Reflect(Reflector<Button>& r) {
 }
 HS_DEFINE_COMPONENT(Button)
 
+Button::ListenerId Button::addListener(std::function<void()> call) {
+  const ListenerId id = nextListener_++;
+  listeners_.emplace_back(id, std::move(call));
+  return id;
+}
+
+bool Button::removeListener(ListenerId id) {
+  return std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; }) > 0;
+}
+
 bool Button::click() {
   if (!clickable()) return false;
   runBindings(onClick);
-  // A listener may destroy this button's object: walk a copy.
-  const auto calls = listeners;
-  for (const auto& call : calls) Engine::current().guarded(this, "click", call);
+  // A listener may destroy this button's object or change the list: walk a copy, and through
+  // a handle, asking before each call whether the listener is still wanted.
+  const auto calls = listeners_;
+  const Handle<Button> self = this;
+  for (const auto& [id, call] : calls) {
+    const Button* button = self.get();
+    if (!button) break;
+    const bool stillListening = std::any_of(button->listeners_.begin(), button->listeners_.end(),
+                                            [id](const auto& entry) { return entry.first == id; });
+    if (stillListening) Engine::current().guarded(this, "click", call);
+  }
   return true;
 }
 

@@ -75,13 +75,25 @@ class Text final : public Component {
 class Button final : public Component {
   HS_COMPONENT(Button)
  public:
+  using ListenerId = uint64_t;
+
   bool interactable = true;
   std::vector<ClickBinding> onClick;
-  std::vector<std::function<void()>> listeners;  // added by code
+
+  // Calls added by code, after the scene's onClick bindings. A listener removed during a tap
+  // (by itself or an earlier one) is not called again.
+  ListenerId addListener(std::function<void()> call);
+  bool removeListener(ListenerId id);
+  void removeAllListeners() { listeners_.clear(); }
+  size_t listenerCount() const { return listeners_.size(); }
 
   // A tap: nothing happens unless the button is shown and interactable.
   bool click();
   bool clickable() const { return interactable && isActiveAndEnabled(); }
+
+ private:
+  std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+  ListenerId nextListener_ = 1;
 };
 
 class Toggle final : public Component {
