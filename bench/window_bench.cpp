@@ -50,6 +50,7 @@ struct Settings {
   int warmup = 60;
   int frames = 600;
   std::optional<float> renderScale;
+  bool keepStillShadows = true;
   fs::path contentDir = HEARTHSIDE_CONTENT_DIR;
   bool child = false;
 };
@@ -68,6 +69,8 @@ std::optional<Settings> parse(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--child") {
       s.child = true;
+    } else if (arg == "--redraw-shadows") {
+      s.keepStillShadows = false;
     } else if (arg == "--long") {
       s.warmup = 600;
       s.frames = 6000;
@@ -137,6 +140,7 @@ int measureLevel(const Settings& s, int level, const char* threads) {
   options.contentDir = s.contentDir;
   options.vsync = false;
   options.finishFrames = true;
+  options.keepStillShadows = s.keepStillShadows;
   std::string problem;
   std::unique_ptr<hs::render::GameWindow> window = hs::render::GameWindow::open(options, problem);
   if (!window) {
@@ -158,9 +162,11 @@ int measureLevel(const Settings& s, int level, const char* threads) {
   for (int i = 0; i < s.warmup; ++i) engine.step(hs::Engine::kFrameTime);
 
   const long long framesBefore = window->stats().frames;
+  const long long shadowCallsBefore = window->stats().shadowCalls;
   const FrameTimes game = timeFrames(s.frames, [&] { engine.step(hs::Engine::kFrameTime); });
   const hs::render::FrameStats& stats = window->stats();
   const double drawn = double(stats.frames - framesBefore);
+  const double shadowCalls = double(stats.shadowCalls - shadowCallsBefore) / std::max(drawn, 1.0);
   const FrameTimes clear = timeFrames(s.frames, [&] { window->showClearFrame(); });
 
   const glm::ivec2 size = window->drawableSize();
@@ -173,9 +179,11 @@ int measureLevel(const Settings& s, int level, const char* threads) {
   fmt::print(
       "window frame: level {} at {}x{}, scene at {:.2f}, LP_NUM_THREADS={}: {:.1f} fps ({:.2f} ms "
       "a frame, {:.1f} ms of processor time, {} frames after {} warm-up, {:.0f} drawn); clear-only "
-      "{:.2f} ms ({:.2f} ms of processor time); game-to-clear {:.1f}; {}\n",
+      "{:.2f} ms ({:.2f} ms of processor time); game-to-clear {:.1f}; {:.2f} shadow draw calls a "
+      "frame; {}\n",
       level, size.x, size.y, window->renderScale(), threads, fps, game.wall, game.processor,
-      s.frames, s.warmup, drawn, clear.wall, clear.processor, game.wall / clear.wall, verdict);
+      s.frames, s.warmup, drawn, clear.wall, clear.processor, game.wall / clear.wall, shadowCalls,
+      verdict);
   // The same figures as rows of scripts/bench's table.
   const std::string what = fmt::format("window, level {}, {} threads", level, threads);
   fmt::print("summary\t{}\t{:.1f} fps\t{}\t{}\n", what, fps,
@@ -229,7 +237,7 @@ int main(int argc, char** argv) {
   if (!settings) {
     fmt::print(stderr,
                "usage: hs_bench_window [--levels 0,4,5] [--threads 4,2] [--frames N] [--long] "
-               "[--render-scale F] [--content-dir DIR]\n");
+               "[--render-scale F] [--redraw-shadows] [--content-dir DIR]\n");
     return 2;
   }
   std::fflush(stdout);

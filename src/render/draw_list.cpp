@@ -7,6 +7,7 @@ namespace hs::render {
 
 void DrawList::clear() {
   for (Batch& b : batches_) b.instances.clear();
+  moving_ = false;
 }
 
 void DrawList::add(BaseShape shape, const glm::mat4& model, const glm::vec4& color,
@@ -25,11 +26,11 @@ void DrawList::append(BaseShape shape, const std::string& mesh, const glm::mat4&
   background = background && !transparent;
   for (Batch& b : batches_)
     if (b.shape == shape && b.transparent == transparent && b.background == background &&
-        b.texture == texture && b.mesh == mesh) {
+        b.texture == texture && b.mesh == mesh && b.moving == moving_) {
       b.instances.push_back({model, color});
       return;
     }
-  batches_.push_back({shape, texture, transparent, background, {{model, color}}, mesh});
+  batches_.push_back({shape, texture, transparent, background, {{model, color}}, mesh, moving_});
 }
 
 void DrawList::sortForView(const glm::vec3& eye) {

@@ -24,6 +24,9 @@ struct Batch {
   std::vector<Instance> instances;
   // A mesh file under content/, drawn in place of a base shape (`shape` is then Count).
   std::string mesh;
+  // Figures and cars, which move from frame to frame; the rest of the world mostly stands
+  // still, and the shadow pass keeps what it drew of that.
+  bool moving = false;
 };
 
 // Everything the scene pass draws this frame, grouped so that a scene costs a handful of draw
@@ -41,6 +44,9 @@ class DrawList {
   void addCapsule(const glm::mat4& frame, float radius, float height, const glm::vec4& color,
                   const std::string& texture = {});
 
+  // What is added from now on moves (see Batch::moving), or stands still.
+  void setMoving(bool moving) { moving_ = moving; }
+
   // Opaque shapes nearest first (hidden pixels are then rejected before shading), see-through
   // ones farthest first (so they blend over what is behind them).
   void sortForView(const glm::vec3& eye);
@@ -53,6 +59,7 @@ class DrawList {
               const glm::vec4& color, const std::string& texture, bool background);
 
   std::vector<Batch> batches_;  // emptied batches are kept for their capacity
+  bool moving_ = false;
 };
 
 }  // namespace hs::render

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace hs::render {
 
@@ -52,18 +50,13 @@ std::u32string decodeUtf8(std::string_view text) {
   return out;
 }
 
-bool Font::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + file.string();
-    return false;
-  }
-  const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
+bool Font::load(std::string_view ttf, std::string_view name, std::string& error) {
+  const auto* data = reinterpret_cast<const unsigned char*>(ttf.data());
   stbtt_fontinfo info;
-  if (ttf.empty() ||
-      !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-    error = file.string() + " is not a TrueType font";
+  // stb_truetype trusts the tables it is given; a file too short for a header is refused here.
+  if (ttf.size() < 12 || stbtt_GetFontOffsetForIndex(data, 0) < 0 ||
+      !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+    error = std::string(name) + " is not a TrueType font";
     return false;
   }
   int ascent = 0, descent = 0, gap = 0;
@@ -94,7 +87,7 @@ bool Font::load(const std::filesystem::path& file, std::string& error) {
       ranges[r].num_chars = kRanges[r].count;
       ranges[r].chardata_for_range = baked->chars[r].data();
     }
-    if (!stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, int(std::size(kRanges)))) {
+    if (!stbtt_PackFontRanges(&pack, data, 0, ranges, int(std::size(kRanges)))) {
       stbtt_PackEnd(&pack);
       error = "the font does not fit its atlas";
       return false;

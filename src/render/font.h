@@ -25,7 +25,8 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  bool load(const std::filesystem::path& file, std::string& error);
+  // Bakes the TrueType font in `ttf`; `name` is how messages call it.
+  bool load(std::string_view ttf, std::string_view name, std::string& error);
   bool loaded() const { return !atlas_.empty(); }
   int atlasSize() const { return kAtlasSize; }
   const std::vector<unsigned char>& atlas() const { return atlas_; }

@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
 #include "platform/minimap/minimap.h"
+#include "platform/scene/content_files.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/widgets.h"
 #include "render/gl_api.h"
@@ -27,6 +28,7 @@
 #include "render/minimap_view.h"
 #include "render/mixer_audio.h"
 #include "render/render_scale.h"
+#include "render/rwops_content.h"
 #include "render/scene_light.h"
 #include "render/scene_renderer.h"
 #include "render/scene_target.h"
@@ -40,6 +42,7 @@ namespace fs = std::filesystem;
 
 struct GameWindow::Impl {
   WindowOptions options;
+  std::shared_ptr<const ContentFiles> content;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool vsync = false;
@@ -67,6 +70,16 @@ struct GameWindow::Impl {
 };
 
 namespace {
+
+// The content the scene reader also reads: the package's assets on a phone, else the folder.
+std::shared_ptr<const ContentFiles> defaultContent(const std::filesystem::path& contentDir) {
+#ifdef __ANDROID__
+  (void)contentDir;
+  return packagedContentFiles("");
+#else
+  return folderContentFiles(contentDir);
+#endif
+}
 
 // A phone may stop the frame loop as soon as it sends the application to the background, before
 // the queued event is read: the saved settings are flushed right where the system says so, on
@@ -164,17 +177,19 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   if (!impl->vsync) SDL_GL_SetSwapInterval(0);
 
   std::string error;
-  impl->textures = std::make_unique<TextureCache>(options.contentDir);
-  impl->collector.contentDir = options.contentDir;
+  impl->content = options.content ? options.content : defaultContent(options.contentDir);
+  impl->textures = std::make_unique<TextureCache>(impl->content);
+  impl->collector.content = impl->content;
   impl->scene = std::make_unique<SceneRenderer>();
-  impl->scene->contentDir = options.contentDir;
+  impl->scene->content = impl->content;
+  impl->scene->keepStillShadows = options.keepStillShadows;
   if (!impl->scene->init(error)) return fail("scene shaders: " + error);
   impl->markers = std::make_unique<MarkerRenderer>();
   if (!impl->markers->init(error)) return fail("marker shaders: " + error);
   impl->minimap = std::make_unique<MinimapPicture>();
   if (!impl->minimap->init(256, error)) return fail(error);
   impl->ui = std::make_unique<UiRenderer>();
-  if (!impl->ui->init(options.contentDir, error)) return fail("interface shaders: " + error);
+  if (!impl->ui->init(impl->content, error)) return fail("interface shaders: " + error);
   if (!error.empty()) Log::warning(error);
   impl->sceneTarget = std::make_unique<SceneTarget>();
   if (!impl->sceneTarget->init(error)) return fail("scene picture shaders: " + error);
@@ -230,7 +245,7 @@ std::string GameWindow::rendererName() const {
 
 void GameWindow::attach(Engine& engine) {
   std::string note;
-  engine.setAudio(openAudio(impl_->options.contentDir, note));
+  engine.setAudio(openAudio(impl_->content, note));
   if (!note.empty()) Log::info(note);
   engine.addSystem(FramePhase::Render, [this, &engine] { render(engine); });
   impl_->watched = &engine;

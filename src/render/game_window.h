@@ -9,6 +9,7 @@
 #include "platform/core/handle.h"
 
 namespace hs {
+class ContentFiles;
 class Engine;
 class Component;
 }  // namespace hs
@@ -17,6 +18,9 @@ namespace hs::render {
 
 struct WindowOptions {
   std::filesystem::path contentDir;
+  // Where pictures, meshes, the font and sounds are read from. None: the folder `contentDir`,
+  // or on a phone the package's assets.
+  std::shared_ptr<const ContentFiles> content;
   int width = 1280, height = 720;
   bool fullscreen = false;
   // Wait for the display between frames (interactive play); off, frames run as fast as they
@@ -28,6 +32,8 @@ struct WindowOptions {
   // An OpenGL ES 3.0 context, as on a phone (always there). On the desktop this proves that the
   // renderer runs on what a phone offers.
   bool gles = false;
+  // Keep the still world's shadow depth between refreshes (off only to measure what it saves).
+  bool keepStillShadows = true;
 };
 
 struct FrameStats {

@@ -4,7 +4,7 @@
 
 namespace hs::gl {
 
-#define HS_GL_DEFINE(type, name) type name = nullptr;
+#define HS_GL_DEFINE(name) decltype(&::gl##name) name = nullptr;
 HS_GL_FUNCTIONS(HS_GL_DEFINE)
 #undef HS_GL_DEFINE
 
@@ -16,8 +16,8 @@ bool es = false;
 
 std::string load() {
   std::string missing;
-#define HS_GL_LOAD(type, name)                                      \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+#define HS_GL_LOAD(name)                                                      \
+  name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name)); \
   if (!name) missing += (missing.empty() ? "gl" : ", gl") + std::string(#name);
   HS_GL_FUNCTIONS(HS_GL_LOAD)
 #undef HS_GL_LOAD

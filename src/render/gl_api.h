@@ -3,83 +3,88 @@
 // The OpenGL entry points the renderer uses, looked up through SDL once a context exists. The
 // desktop build speaks OpenGL 3.3 core; everything here also exists in OpenGL ES 3.0, so an ES
 // context (a phone, or --gles on the desktop) changes only the shader version line.
+//
+// Types and constants come from the ES 3.0 header alone, which every platform has (a phone's
+// toolchain has no desktop header). Its prototypes only lend their types to the pointers below:
+// nothing calls them, so no ES library is linked on the desktop.
 
-#include <GL/glcorearb.h>
+#include <GLES3/gl3.h>
 
 #include <string>
 
 namespace hs::gl {
 
-#define HS_GL_FUNCTIONS(X)                                     \
-  X(PFNGLGETSTRINGPROC, GetString)                             \
-  X(PFNGLGETERRORPROC, GetError)                               \
-  X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
-  X(PFNGLVIEWPORTPROC, Viewport)                               \
-  X(PFNGLCLEARCOLORPROC, ClearColor)                           \
-  X(PFNGLCLEARPROC, Clear)                                     \
-  X(PFNGLENABLEPROC, Enable)                                   \
-  X(PFNGLDISABLEPROC, Disable)                                 \
-  X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
-  X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
-  X(PFNGLDEPTHMASKPROC, DepthMask)                             \
-  X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
-  X(PFNGLREADPIXELSPROC, ReadPixels)                           \
-  X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
-  X(PFNGLFINISHPROC, Finish)                                   \
-  X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
-  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
-  X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
-  X(PFNGLBUFFERDATAPROC, BufferData)                           \
-  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                     \
-  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
-  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)           \
-  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
-  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
-  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
-  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)         \
-  X(PFNGLCREATESHADERPROC, CreateShader)                       \
-  X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
-  X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
-  X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
-  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
-  X(PFNGLDELETESHADERPROC, DeleteShader)                       \
-  X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
-  X(PFNGLATTACHSHADERPROC, AttachShader)                       \
-  X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
-  X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
-  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
-  X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
-  X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
-  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
-  X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
-  X(PFNGLUNIFORM1FPROC, Uniform1f)                             \
-  X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
-  X(PFNGLUNIFORM3FPROC, Uniform3f)                             \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)               \
-  X(PFNGLGENTEXTURESPROC, GenTextures)                         \
-  X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
-  X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
-  X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
-  X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
-  X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
-  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
-  X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
-  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
-  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
-  X(PFNGLSCISSORPROC, Scissor)                                 \
-  X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
-  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
-  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
-  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
-  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
-  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
-  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
-  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
-  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
-  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
-  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)
+#define HS_GL_FUNCTIONS(X)   \
+  X(GetString)               \
+  X(GetError)                \
+  X(GetIntegerv)             \
+  X(Viewport)                \
+  X(ClearColor)              \
+  X(Clear)                   \
+  X(Enable)                  \
+  X(Disable)                 \
+  X(BlendFuncSeparate)       \
+  X(DepthFunc)               \
+  X(DepthMask)               \
+  X(PixelStorei)             \
+  X(ReadPixels)              \
+  X(ReadBuffer)              \
+  X(Finish)                  \
+  X(GenBuffers)              \
+  X(DeleteBuffers)           \
+  X(BindBuffer)              \
+  X(BufferData)              \
+  X(BufferSubData)           \
+  X(GenVertexArrays)         \
+  X(DeleteVertexArrays)      \
+  X(BindVertexArray)         \
+  X(EnableVertexAttribArray) \
+  X(VertexAttribPointer)     \
+  X(VertexAttribDivisor)     \
+  X(CreateShader)            \
+  X(ShaderSource)            \
+  X(CompileShader)           \
+  X(GetShaderiv)             \
+  X(GetShaderInfoLog)        \
+  X(DeleteShader)            \
+  X(CreateProgram)           \
+  X(AttachShader)            \
+  X(LinkProgram)             \
+  X(GetProgramiv)            \
+  X(GetProgramInfoLog)       \
+  X(DeleteProgram)           \
+  X(UseProgram)              \
+  X(GetUniformLocation)      \
+  X(Uniform1i)               \
+  X(Uniform1f)               \
+  X(Uniform2f)               \
+  X(Uniform3f)               \
+  X(UniformMatrix4fv)        \
+  X(GenTextures)             \
+  X(DeleteTextures)          \
+  X(BindTexture)             \
+  X(ActiveTexture)           \
+  X(TexImage2D)              \
+  X(TexParameteri)           \
+  X(GenerateMipmap)          \
+  X(DrawArrays)              \
+  X(DrawElementsInstanced)   \
+  X(PolygonOffset)           \
+  X(Scissor)                 \
+  X(DrawBuffers)             \
+  X(GenFramebuffers)         \
+  X(DeleteFramebuffers)      \
+  X(BindFramebuffer)         \
+  X(FramebufferTexture2D)    \
+  X(CheckFramebufferStatus)  \
+  X(GenRenderbuffers)        \
+  X(DeleteRenderbuffers)     \
+  X(BindRenderbuffer)        \
+  X(RenderbufferStorage)     \
+  X(FramebufferRenderbuffer) \
+  X(BlitFramebuffer)
 
-#define HS_GL_DECLARE(type, name) extern type name;
+#define HS_GL_DECLARE(name) extern decltype(&::gl##name) name;
 HS_GL_FUNCTIONS(HS_GL_DECLARE)
 #undef HS_GL_DECLARE
 

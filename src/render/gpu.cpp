@@ -1,7 +1,5 @@
 #include "render/gpu.h"
 
-#include <stb/stb_image.h>
-
 #include "platform/core/log.h"
 #include "render/assets.h"
 
@@ -87,16 +85,12 @@ GLuint TextureCache::get(const std::string& name) {
   if (name.empty()) return 0;
   if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
   GLuint texture = 0;
-  if (const auto file = findAsset(contentDir_, name, {".png"})) {
-    int w = 0, h = 0, channels = 0;
-    // Rows top first as stb gives them: texture coordinates put v = 0 at the top.
-    if (unsigned char* pixels = stbi_load(file->c_str(), &w, &h, &channels, 4)) {
-      texture = uploadTexture(w, h, pixels, true);
-      stbi_image_free(pixels);
-    } else {
-      Log::warning("picture " + file->string() + " cannot be read: " + stbi_failure_reason());
-    }
-  }
+  std::string problem;
+  // Rows top first: texture coordinates put v = 0 at the top.
+  if (const std::optional<Picture> picture = readPicture(*files_, name, problem))
+    texture = uploadTexture(picture->width, picture->height, picture->rgba.data(), true);
+  else if (!problem.empty())
+    Log::warning(problem);
   loaded_.emplace(name, texture);
   return texture;
 }

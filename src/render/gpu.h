@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -10,17 +10,21 @@
 
 #include "render/gl_api.h"
 
+namespace hs {
+class ContentFiles;
+}
+
 namespace hs::render {
 
 // Compiles and links a program from shader bodies written for both desktop GL 3.3 and GLES
 // 3.0 (the version line is put in front). 0, with the compiler's words in `error`, on failure.
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
 
-// Pictures under content/, loaded on first use with stb_image and kept. A name with no
-// picture (or a picture that cannot be read) gives 0 and is not looked for again.
+// Pictures of the content, read on first use and kept. A name with no picture (or a picture
+// that cannot be read) gives 0 and is not looked for again.
 class TextureCache {
  public:
-  explicit TextureCache(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+  explicit TextureCache(std::shared_ptr<const ContentFiles> files) : files_(std::move(files)) {}
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -30,7 +34,7 @@ class TextureCache {
   GLuint white();
 
  private:
-  std::filesystem::path contentDir_;
+  std::shared_ptr<const ContentFiles> files_;
   std::unordered_map<std::string, GLuint> loaded_;
   GLuint white_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -19,6 +20,7 @@
 
 #include "platform/core/json_text.h"
 #include "platform/core/numbers.h"
+#include "platform/scene/content_files.h"
 #include "platform/scene/content_paths.h"
 
 namespace hs::render {
@@ -214,7 +216,7 @@ Container splitGlb(std::string_view bytes) {
 
 // Only names of files in the glTF file's own folder (or below it): game content that reaches
 // elsewhere on the disk or the network is a mistake or an attack.
-fs::path bufferPath(const fs::path& folder, const std::string& uri, const std::string& where) {
+void checkBufferUri(const std::string& uri, const std::string& where) {
   const std::string name = shown(uri);
   if (uri.empty()) fail("{} has an empty uri", where);
   if (uri.front() == '/' || uri.front() == '\\')
@@ -234,14 +236,53 @@ fs::path bufferPath(const fs::path& folder, const std::string& uri, const std::s
     if (part.empty() || part == ".") fail("{} uri \"{}\" is not a plain file name", where, name);
     start = end + 1;
   }
-  // The name is plain, but the file may still be a link that leads elsewhere.
-  const fs::path path = folder / uri;
-  if (!resolvesOutside(folder, path).empty())
-    fail("{} uri \"{}\" resolves outside the glTF file's folder", where, name);
-  return path;
 }
 
-std::vector<std::string> loadBuffers(const json& doc, const fs::path& folder,
+// Where the glTF file and its buffer files come from. `buffer` is given a uri that passed
+// checkBufferUri and the length the file must have at least.
+struct Source {
+  std::function<std::string()> file;
+  std::function<std::string(const std::string& uri, const std::string& where, uint64_t atLeast)>
+      buffer;
+};
+
+Source folderSource(const fs::path& file) {
+  const fs::path folder = file.parent_path();
+  return {[file] { return readBytes(file, "file", 0); },
+          [folder](const std::string& uri, const std::string& where, uint64_t atLeast) {
+            // The name is plain, but the file may still be a link that leads elsewhere.
+            const fs::path path = folder / uri;
+            if (!resolvesOutside(folder, path).empty())
+              fail("{} uri \"{}\" resolves outside the glTF file's folder", where, shown(uri));
+            return readBytes(path, "buffer file", atLeast);
+          }};
+}
+
+std::string readContentBytes(const ContentFiles& files, const std::string& relative,
+                             const char* what, uint64_t atLeast) {
+  std::string bytes, problem;
+  if (!files.read(relative, bytes, problem)) fail("{} {}: {}", what, shown(relative), problem);
+  if (bytes.size() > kMaxFileBytes)
+    fail("{} {} is larger than {} MiB", what, shown(relative), kMaxFileBytes >> 20);
+  if (bytes.size() < atLeast)
+    fail("{} {} is truncated: {} bytes where {} are needed", what, shown(relative), bytes.size(),
+         atLeast);
+  return bytes;
+}
+
+Source contentSource(const ContentFiles& files, const std::string& relative) {
+  const size_t slash = relative.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash + 1);
+  return {[&files, relative] { return readContentBytes(files, relative, "file", 0); },
+          [&files, folder](const std::string& uri, const std::string& where, uint64_t atLeast) {
+            const std::string buffer = folder + uri;
+            if (!files.leavesItsFolder(buffer).empty())
+              fail("{} uri \"{}\" resolves outside the glTF file's folder", where, shown(uri));
+            return readContentBytes(files, buffer, "buffer file", atLeast);
+          }};
+}
+
+std::vector<std::string> loadBuffers(const json& doc, const Source& source,
                                      std::optional<std::string>& bin) {
   std::vector<std::string> buffers;
   const json& list = arrayAt(doc, "buffers", "the file's");
@@ -265,7 +306,8 @@ std::vector<std::string> loadBuffers(const json& doc, const fs::path& folder,
           fail("{} data URI is not base64", where);
         data = decodeBase64(std::string_view(text).substr(comma + 1), where);
       } else {
-        data = readBytes(bufferPath(folder, text, where), "buffer file", length);
+        checkBufferUri(text, where);
+        data = source.buffer(text, where, length);
       }
     }
     if (data.size() < length)
@@ -546,8 +588,8 @@ class Reader {
   MeshData out_;
 };
 
-MeshData readAll(const fs::path& file) {
-  std::string bytes = readBytes(file, "file", 0);
+MeshData readAll(const Source& source) {
+  std::string bytes = source.file();
   Container container;
   if (bytes.size() >= 4 && le32(bytes, 0) == kGlbMagic)
     container = splitGlb(bytes);
@@ -568,16 +610,16 @@ MeshData readAll(const fs::path& file) {
     fail("needs the extension {}, which is not read",
          extension.is_string() ? shown(extension.get_ref<const std::string&>()) : "?");
 
-  Reader reader(doc, loadBuffers(doc, file.parent_path(), container.bin));
+  Reader reader(doc, loadBuffers(doc, source, container.bin));
   return reader.read();
 }
 
-}  // namespace
-
-std::optional<MeshData> readMeshFile(const std::filesystem::path& file, std::string& error) {
+// Every fault becomes one line that names the file.
+std::optional<MeshData> readReported(const Source& source, const std::string& shownAs,
+                                     std::string& error) {
   std::string why;
   try {
-    return readAll(file);
+    return readAll(source);
   } catch (const BadFile& e) {
     why = e.what();
   } catch (const std::exception& e) {
@@ -586,8 +628,19 @@ std::optional<MeshData> readMeshFile(const std::filesystem::path& file, std::str
   }
   std::replace_if(
       why.begin(), why.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  error = fmt::format("{}: {}", file.string(), why);
+  error = fmt::format("{}: {}", shownAs, why);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MeshData> readMeshFile(const std::filesystem::path& file, std::string& error) {
+  return readReported(folderSource(file), file.string(), error);
+}
+
+std::optional<MeshData> readMeshFile(const ContentFiles& files, const std::string& relative,
+                                     std::string& error) {
+  return readReported(contentSource(files, relative), files.display(relative), error);
 }
 
 }  // namespace hs::render

@@ -19,7 +19,7 @@ int mixVolume(float volume) {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& contentDir,
+std::unique_ptr<AudioBackend> openAudio(std::shared_ptr<const ContentFiles> files,
                                         std::string& note) {
   note.clear();
   const auto silent = [](const std::string& why) -> std::unique_ptr<AudioBackend> {
@@ -44,7 +44,7 @@ std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& contentDir,
   }
   Mix_AllocateChannels(16);
   Log::info(std::string("sound through SDL's '") + driver + "' audio driver");
-  return std::unique_ptr<AudioBackend>(new MixerAudioBackend(contentDir));
+  return std::unique_ptr<AudioBackend>(new MixerAudioBackend(std::move(files)));
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
@@ -59,11 +59,14 @@ MixerAudioBackend::~MixerAudioBackend() {
 Mix_Chunk* MixerAudioBackend::chunk(const std::string& name) {
   if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
   Mix_Chunk* loaded = nullptr;
-  auto file = findAsset(contentDir_, name, {".wav", ".ogg"});
-  if (!file) file = findAsset(contentDir_, "sounds/" + name, {".wav", ".ogg"});
-  if (file) {
-    loaded = Mix_LoadWAV(file->c_str());
-    if (!loaded) Log::warning("sound " + file->string() + " cannot be read: " + Mix_GetError());
+  std::string file, problem;
+  if (const std::optional<std::string> bytes = readSound(*files_, name, file, problem)) {
+    // Decoded whole here, so the bytes need not outlive the call.
+    SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    loaded = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
+    if (!loaded) Log::warning("sound " + file + " cannot be read: " + Mix_GetError());
+  } else if (!problem.empty()) {
+    Log::warning("sound " + file + " cannot be read: " + problem);
   } else {
     Log::info("no sound file for clip '" + name + "'; it stays silent");
   }

@@ -1,6 +1,7 @@
 #include "render/scene_renderer.h"
 
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
@@ -138,6 +139,28 @@ int passOf(const Batch& b) {
   return b.transparent ? 2 : b.background ? 1 : 0;
 }
 
+// While the still world's depth is kept, the map moves in steps of this many texels (2.25 m at
+// 1024 texels over 36 m): walking redraws the still casters every second or so, not every
+// refresh, and what the camera looks at stays at least 16 m inside the map's edge.
+constexpr int kStillStepTexels = 64;
+
+bool opaqueCaster(const Batch& b) {
+  return passOf(b) == 0;
+}
+
+// A 64-bit digest of one instance's bytes (FNV-1a, then mixed), summed over a batch: the sum
+// does not depend on the order the instances come in.
+uint64_t instanceDigest(const Instance& instance) {
+  unsigned char bytes[sizeof(Instance)];
+  std::memcpy(bytes, &instance, sizeof(Instance));
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -182,7 +205,7 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   if (!depthProgram_) return false;
   uDepthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
   if (shadowMapSize > 0) {
-    haveShadowMap_ = shadowMap_.init(shadowMapSize, error);
+    haveShadowMap_ = shadowMap_.init(shadowMapSize, error) && stillMap_.init(shadowMapSize, error);
     if (!haveShadowMap_) return false;
   }
 
@@ -247,9 +270,10 @@ const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch, bool coa
   const auto [entry, added] = contentMeshes_.try_emplace(batch.mesh);
   if (!added) return entry->second;
   // A file that cannot be read is said once and then drawn as nothing.
-  std::string error = "no file " + batch.mesh + ".gltf or .glb under " + contentDir.string();
-  if (const auto file = findAsset(contentDir, batch.mesh, {".gltf", ".glb"}))
-    if (const std::optional<MeshData> data = readMeshFile(*file, error))
+  std::string error = "no file " + batch.mesh + ".gltf or .glb in the content";
+  if (const auto file =
+          content ? findContent(*content, batch.mesh, {".gltf", ".glb"}) : std::nullopt)
+    if (const std::optional<MeshData> data = readMeshFile(*content, *file, error))
       entry->second = uploadMesh(*data);
   if (!entry->second.vao) Log::warning("mesh '" + batch.mesh + "' is not drawn: " + error);
   return entry->second;
@@ -301,19 +325,61 @@ void SceneRenderer::uploadVisible(const DrawList& list, const glm::mat4& viewPro
 
 int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, bool refresh) {
   if (!shadows || !haveShadowMap_ || !camera.found) {
-    shadowMapKept_ = false;
+    shadowMapKept_ = stillKept_ = false;
     return 0;
   }
-  const std::vector<Batch>& batches = list.batches();
-  if (prepared_ != batches.size()) return 0;  // not uploaded
+  if (prepared_ != list.batches().size()) return 0;  // not uploaded
   if (!refresh && shadowMapKept_) {
     shadowsDrawn_ = true;
     return 0;
   }
-  lightBox_ = fitLightBox(camera, lightDirection, shadowRadius, shadowMap_.size());
+  lightBox_ = fitLightBox(camera, lightDirection, shadowRadius, shadowMap_.size(),
+                          keepStillShadows ? kStillStepTexels : 1);
+  const glm::mat4& view = lightBox_.viewProjection;
+  int calls = 0;
   // The ground under everything and see-through things throw no shadow.
-  uploadVisible(list, lightBox_.viewProjection, [](const Batch& b) { return passOf(b) == 0; });
-  shadowMap_.begin();
+  if (!keepStillShadows) {
+    stillKept_ = false;
+    uploadVisible(list, view, opaqueCaster);
+    calls = drawDepth(list, shadowMap_, true);
+    lookedUp_ = &shadowMap_;
+  } else {
+    uploadVisible(list, view, [](const Batch& b) { return opaqueCaster(b) && !b.moving; });
+    if (!stillMapHolds(view)) {
+      calls += drawDepth(list, stillMap_, true);
+      rememberStill(view);
+    }
+    uploadVisible(list, view, [](const Batch& b) { return opaqueCaster(b) && b.moving; });
+    lookedUp_ = &stillMap_;
+    if (!staging_.empty()) {
+      shadowMap_.copyFrom(stillMap_);
+      calls += drawDepth(list, shadowMap_, false);
+      lookedUp_ = &shadowMap_;
+    }
+  }
+  shadowsDrawn_ = shadowMapKept_ = true;
+  return calls;
+}
+
+bool SceneRenderer::stillMapHolds(const glm::mat4& lightViewProjection) {
+  digests_.assign(shownCount_.size(), 0);
+  for (size_t i = 0; i < shownCount_.size(); ++i)
+    for (GLsizei k = 0; k < shownCount_[i]; ++k)
+      digests_[i] += instanceDigest(staging_[firstInstance_[i] + size_t(k)]);
+  return stillKept_ && stillView_ == lightViewProjection && stillCounts_ == shownCount_ &&
+         stillDigests_ == digests_;
+}
+
+void SceneRenderer::rememberStill(const glm::mat4& lightViewProjection) {
+  stillDigests_ = digests_;
+  stillCounts_ = shownCount_;
+  stillView_ = lightViewProjection;
+  stillKept_ = true;
+}
+
+int SceneRenderer::drawDepth(const DrawList& list, ShadowMap& target, bool clear) {
+  const std::vector<Batch>& batches = list.batches();
+  target.begin(clear);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
   // Slope-scaled offset: surfaces at a grazing angle to the light need the most.
@@ -332,11 +398,10 @@ int SceneRenderer::drawShadows(const DrawList& list, const CameraView& camera, b
     gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, shownCount_[i]);
     ++calls;
   }
-  shadowMap_.end();
+  target.end();
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::Disable(GL_DEPTH_TEST);
   gl::BindVertexArray(0);
-  shadowsDrawn_ = shadowMapKept_ = true;
   return calls;
 }
 
@@ -382,7 +447,7 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
   for (const ColourProgram& p : colourPrograms_) setFrameUniforms(p, viewProjection, eye, haze);
   if (haveShadowMap_) {
     gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    gl::BindTexture(GL_TEXTURE_2D, lookedUp_->texture());
   }
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +35,9 @@ class SceneRenderer {
   void upload(const DrawList& list);
   // The light's depth, fitted around what `camera` looks at. Changes the framebuffer binding
   // and the viewport. Without `refresh`, the map of an earlier frame is used again where there
-  // is one. Returns the number of draw calls made.
+  // is one. With it, what stands still is drawn again only where it (or the map's place) has
+  // changed since it was last drawn; figures and cars are drawn over a copy of it. Returns the
+  // number of draw calls made.
   int drawShadows(const DrawList& list, const CameraView& camera, bool refresh = true);
   // The scene into the bound framebuffer. Returns the number of draw calls made.
   int draw(const DrawList& list, const CameraView& camera, TextureCache& textures);
@@ -50,8 +52,11 @@ class SceneRenderer {
   // Shadows fall inside this many metres of the point the camera looks at.
   float shadowRadius = 18.f;
   bool shadows = true;
-  // Where mesh files are read from.
-  std::filesystem::path contentDir;
+  // Keep the still world's depth between refreshes (off: every refresh draws every caster, and
+  // the map follows the camera texel by texel).
+  bool keepStillShadows = true;
+  // Where mesh files are read from (none: every mesh file is drawn as nothing).
+  std::shared_ptr<const ContentFiles> content;
 
  private:
   struct GpuMesh {
@@ -69,6 +74,11 @@ class SceneRenderer {
   // each batch's stretch of the buffer is then firstInstance_[i], shownCount_[i].
   template <typename Wanted>
   void uploadVisible(const DrawList& list, const glm::mat4& viewProjection, Wanted&& wanted);
+  // The casters uploadVisible() last sent, into `target`. Returns the number of draw calls made.
+  int drawDepth(const DrawList& list, ShadowMap& target, bool clear);
+  // Whether the still casters just sent are the ones in stillMap_, seen from the same place.
+  bool stillMapHolds(const glm::mat4& lightViewProjection);
+  void rememberStill(const glm::mat4& lightViewProjection);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
                  TextureCache& textures, bool coarse);
 
@@ -96,8 +106,17 @@ class SceneRenderer {
   // The sphere and the cylinder with fewer sides (the others have none to spare).
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> coarseMeshes_{};
   std::unordered_map<std::string, GpuMesh> contentMeshes_;
-  ShadowMap shadowMap_;
+  ShadowMap shadowMap_;  // the still world's depth with the figures and cars over it
+  ShadowMap stillMap_;   // the still world's depth alone
+  const ShadowMap* lookedUp_ = &shadowMap_;
   bool haveShadowMap_ = false;
+  // What stillMap_ was drawn from: per batch, the count and a digest of the casters sent, in
+  // any order (the scene's nearest-first order changes as the camera moves); the light's view.
+  std::vector<GLsizei> stillCounts_;
+  std::vector<uint64_t> stillDigests_;
+  std::vector<uint64_t> digests_;  // the same of the casters just sent
+  glm::mat4 stillView_{0.f};
+  bool stillKept_ = false;
   LightBox lightBox_;
   bool shadowsDrawn_ = false;   // the map is there for this frame
   bool shadowMapKept_ = false;  // what is in the map still fits the scene

@@ -26,6 +26,23 @@ uint64_t key(const SceneObject& object) {
   return (uint64_t(id.generation) << 32) | id.index;
 }
 
+// Marks what is drawn while it lives as moving, if asked to.
+class MovingBatches {
+ public:
+  MovingBatches(DrawList& out, bool moving) : out_(out), moving_(moving) {
+    if (moving_) out_.setMoving(true);
+  }
+  ~MovingBatches() {
+    if (moving_) out_.setMoving(false);
+  }
+  MovingBatches(const MovingBatches&) = delete;
+  MovingBatches& operator=(const MovingBatches&) = delete;
+
+ private:
+  DrawList& out_;
+  const bool moving_;
+};
+
 bool isCharacter(const SceneObject& object) {
   // A door's hinge animates its leaf; it is not a person.
   if (componentNamed(object, "DoorSwing")) return false;
@@ -192,7 +209,8 @@ float SceneCollector::doorsOf(const SceneObject& car, double time, bool animate)
 bool SceneCollector::shipped(const std::string& name,
                              std::initializer_list<std::string_view> extensions) {
   const auto [entry, added] = shipped_.try_emplace(name + '|' + std::string(*extensions.begin()));
-  if (added) entry->second = !name.empty() && findAsset(contentDir, name, extensions).has_value();
+  if (added)
+    entry->second = content && !name.empty() && findContent(*content, name, extensions).has_value();
   return entry->second;
 }
 
@@ -299,8 +317,10 @@ const BodyFrames& SceneCollector::figureOf(const SceneObject& character, DrawLis
     height = floatField(*controller, "height", height);
   else if (const Component* agent = componentNamed(character, "NavAgent"))
     height = floatField(*agent, "height", height);
+  out.setMoving(true);
   addFigure(out, root, height, lookOf(character), poseOf(character, position, dt, time, animate),
             &entry->second);
+  out.setMoving(false);
   return entry->second;
 }
 
@@ -348,7 +368,10 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
       glm::mat4 world = object.transform().worldMatrix();
 
       if (const MeshRenderer* mesh = object.getComponent<MeshRenderer>(); mesh && mesh->enabled()) {
-        if (const auto riding = ridingMatrix(object, out, dt, time, animate)) world = *riding;
+        const auto riding = ridingMatrix(object, out, dt, time, animate);
+        if (riding) world = *riding;
+        // What a figure carries or wears moves with it, out of the kept shadow depth.
+        const MovingBatches carried(out, riding.has_value());
         std::optional<MeshShape> shape = meshShape(mesh->mesh);
         const bool meshFile = !shape && shipped(mesh->mesh, {".gltf", ".glb"});
         if (!shape && !meshFile) {
@@ -399,7 +422,9 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
 
       const bool figureChild = insideFigure(object);
       if (!figureChild && componentNamed(object, "CarController")) {
+        out.setMoving(true);
         addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
+        out.setMoving(false);
         continue;
       }
       if (!figureChild && isCharacter(object)) {

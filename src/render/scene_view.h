@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/core/handle.h"
+#include "platform/scene/content_files.h"
 #include "render/draw_list.h"
 #include "render/figures.h"
 
@@ -42,9 +44,10 @@ class SceneCollector {
   // Drawn under everything at y = 0 so the world never floats in the sky.
   bool ground = true;
   glm::vec4 groundColor{0.56f, 0.7f, 0.43f, 1.f};  // the colour of the world's own ground
-  // Where dress textures and mesh files are looked for. A dress texture that is not there
-  // dresses a character in the colours its name gives; a missing mesh file is drawn as a box.
-  std::filesystem::path contentDir;
+  // Where dress textures and mesh files are looked for (none: nothing is shipped). A dress
+  // texture that is not there dresses a character in the colours its name gives; a missing mesh
+  // file is drawn as a box.
+  std::shared_ptr<const ContentFiles> content;
 
  private:
   struct Walker {

@@ -18,7 +18,8 @@ glm::vec3 lookPoint(const CameraView& camera, float reach) {
   return eye + forward * reach;
 }
 
-LightBox fitLightBox(const CameraView& camera, glm::vec3 lightDirection, float radius, int size) {
+LightBox fitLightBox(const CameraView& camera, glm::vec3 lightDirection, float radius, int size,
+                     int stepTexels) {
   LightBox box;
   const glm::vec3 light = glm::normalize(lightDirection);
   const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -26,8 +27,9 @@ LightBox fitLightBox(const CameraView& camera, glm::vec3 lightDirection, float r
   box.centre = lookPoint(camera, radius);
   box.texel = 2.f * radius / float(std::max(size, 1));
   glm::vec3 c = glm::vec3(turn * glm::vec4(box.centre, 1.f));
-  c.x = std::round(c.x / box.texel) * box.texel;
-  c.y = std::round(c.y / box.texel) * box.texel;
+  const float step = box.texel * float(std::max(stepTexels, 1));
+  c.x = std::round(c.x / step) * step;
+  c.y = std::round(c.y / step) * step;
   // Casters up to this far towards the light (roofs, trees, a hill) still throw their shadow
   // into the box; the depth range stays short enough for 24 bits to be fine-grained.
   const float depth = 80.f;
@@ -78,10 +80,10 @@ bool ShadowMap::init(int size, std::string& error) {
   return true;
 }
 
-void ShadowMap::begin() {
+void ShadowMap::begin(bool clear) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   gl::Viewport(0, 0, size_, size_);
-  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  if (clear) gl::Clear(GL_DEPTH_BUFFER_BIT);
   // The outermost texels stay clear: lookups outside the map clamp onto them and find light.
   gl::Enable(GL_SCISSOR_TEST);
   gl::Scissor(1, 1, size_ - 2, size_ - 2);
@@ -89,6 +91,14 @@ void ShadowMap::begin() {
 
 void ShadowMap::end() {
   gl::Disable(GL_SCISSOR_TEST);
+}
+
+void ShadowMap::copyFrom(const ShadowMap& other) {
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, other.framebuffer_);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  gl::BlitFramebuffer(0, 0, other.size_, other.size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 
 }  // namespace hs::render

@@ -16,9 +16,11 @@ struct LightBox {
   float texel = 0.f;      // metres one texel of the map covers
 };
 
-// The box is turned with the light, never with the camera, and its centre moves in whole
-// texels, so that shadow edges stay put while the camera moves and turns.
-LightBox fitLightBox(const CameraView& camera, glm::vec3 lightDirection, float radius, int size);
+// The box is turned with the light, never with the camera, and its centre moves in steps of
+// `stepTexels` whole texels, so that shadow edges stay put while the camera moves and turns (and
+// with longer steps, what was drawn of the still world can be kept while the camera moves).
+LightBox fitLightBox(const CameraView& camera, glm::vec3 lightDirection, float radius, int size,
+                     int stepTexels = 1);
 
 // The point a camera looks at on the ground (y = 0), not farther than `reach` metres; straight
 // ahead at `reach` when it looks at the sky.
@@ -33,9 +35,12 @@ class ShadowMap {
   ShadowMap& operator=(const ShadowMap&) = delete;
 
   bool init(int size, std::string& error);
-  // Binds the map's framebuffer and viewport and clears the depth; `end` once it is drawn.
-  void begin();
+  // Binds the map's framebuffer and viewport and clears the depth unless told to keep it; `end`
+  // once it is drawn.
+  void begin(bool clear = true);
   void end();
+  // The depth of a map of the same size, copied in whole. Changes the framebuffer binding.
+  void copyFrom(const ShadowMap& other);
   int size() const { return size_; }
   GLuint texture() const { return texture_; }
 

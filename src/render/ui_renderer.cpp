@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <tuple>
 
 #include "platform/input/touch_controls.h"
 #include "platform/minimap/minimap.h"
+#include "platform/scene/content_files.h"
 #include "platform/ui/widgets.h"
 #include "render/assets.h"
 #include "render/goal_markers.h"
@@ -40,6 +43,8 @@ void main() {
 }
 )";
 
+// One body, compiled once for each kind of quad: a software renderer works out both sides of
+// every branch for every pixel, so a quad pays only for the lookups and arithmetic its kind needs.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -51,26 +56,41 @@ uniform sampler2D uSprite;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (vMode.x > 1.5) {
-    c.a *= texture(uFont, vUv).r;
-  } else if (vMode.x > -0.5) {
-    if (vMode.x > 0.5) c *= texture(uSprite, vUv);
-    // Signed distance to the rounded rectangle: negative inside; the edge is soft over
-    // vMode.w pixels (one for crisp shapes, more for shadows).
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    c.a *= clamp(0.5 - d / max(vMode.w, 1.0), 0.0, 1.0);
-    if (vShape.w > 0.0) c.rgb = mix(c.rgb, c.rgb * 0.7, clamp(d + vShape.w + 0.5, 0.0, 1.0));
-    if (vMode.y > 1.5) {
-      // Radial fill: clockwise from twelve o'clock (window rows grow downwards).
-      float turn = atan(vLocal.x, -vLocal.y) / 6.2831853;
-      if (turn < 0.0) turn += 1.0;
-      if (turn > vMode.z) c.a = 0.0;
-    }
-  }
+#if defined(GLYPH)
+  c.a *= texture(uFont, vUv).r;
+#elif !defined(PLAIN)
+#ifdef SPRITE
+  c *= texture(uSprite, vUv);
+#endif
+  // Signed distance to the rounded rectangle: negative inside; the edge is soft over
+  // vMode.w pixels (one for crisp shapes, more for shadows).
+  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  c.a *= clamp(0.5 - d / max(vMode.w, 1.0), 0.0, 1.0);
+  if (vShape.w > 0.0) c.rgb = mix(c.rgb, c.rgb * 0.7, clamp(d + vShape.w + 0.5, 0.0, 1.0));
+#ifdef RADIAL
+  // Radial fill: clockwise from twelve o'clock (window rows grow downwards).
+  float turn = atan(vLocal.x, -vLocal.y) / 6.2831853;
+  if (turn < 0.0) turn += 1.0;
+  if (turn > vMode.z) c.a = 0.0;
+#endif
+#endif
   fragColor = c;
 }
 )";
+
+// The program variants, by the quad's kind (Vertex::mode).
+enum Kind : size_t { kPlain, kGlyph, kShape, kSprite, kRadialShape, kRadialSprite, kKinds };
+constexpr const char* kKindDefines[kKinds] = {
+    "#define PLAIN\n",  "#define GLYPH\n",  "",
+    "#define SPRITE\n", "#define RADIAL\n", "#define SPRITE\n#define RADIAL\n"};
+
+size_t kindOf(const glm::vec4& mode) {
+  if (mode.x < -0.5f) return kPlain;
+  if (mode.x > 1.5f) return kGlyph;
+  const bool sprite = mode.x > 0.5f, radial = mode.y > 1.5f;
+  return radial ? (sprite ? kRadialSprite : kRadialShape) : (sprite ? kSprite : kShape);
+}
 
 glm::vec4 toVec(const Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -99,17 +119,21 @@ UiRenderer::~UiRenderer() {
   gl::DeleteTextures(1, &fontTexture_);
   gl::DeleteBuffers(1, &buffer_);
   gl::DeleteVertexArrays(1, &vao_);
-  gl::DeleteProgram(program_);
+  for (const Program& p : programs_) gl::DeleteProgram(p.id);
 }
 
-bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& error) {
-  contentDir_ = contentDir;
-  const std::filesystem::path fontFile = contentDir / "fonts" / "DejaVuSans.ttf";
-  program_ = buildProgram(kVertex, kFragment, error);
-  if (!program_) return false;
-  uScreen_ = gl::GetUniformLocation(program_, "uScreen");
-  uFont_ = gl::GetUniformLocation(program_, "uFont");
-  uSprite_ = gl::GetUniformLocation(program_, "uSprite");
+bool UiRenderer::init(std::shared_ptr<const ContentFiles> files, std::string& error) {
+  files_ = std::move(files);
+  static_assert(std::tuple_size_v<decltype(programs_)> == kKinds);
+  for (size_t kind = 0; kind < kKinds; ++kind) {
+    Program& p = programs_[kind];
+    const std::string fragment = std::string(kKindDefines[kind]) + kFragment;
+    p.id = buildProgram(kVertex, fragment.c_str(), error);
+    if (!p.id) return false;
+    p.uScreen = gl::GetUniformLocation(p.id, "uScreen");
+    p.uFont = gl::GetUniformLocation(p.id, "uFont");
+    p.uSprite = gl::GetUniformLocation(p.id, "uSprite");
+  }
 
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
@@ -124,8 +148,11 @@ bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& erro
   floatAttribute(5, 4, stride, offsetof(Vertex, mode));
   gl::BindVertexArray(0);
 
-  std::string fontProblem;
-  if (font_.load(fontFile, fontProblem)) {
+  constexpr std::string_view kFontFile = "fonts/DejaVuSans.ttf";
+  std::string fontProblem, ttf;
+  const bool read = files_->read(kFontFile, ttf, fontProblem);
+  if (!read) fontProblem = files_->display(kFontFile) + ": " + fontProblem;
+  if (read && font_.load(ttf, files_->display(kFontFile), fontProblem)) {
     gl::GenTextures(1, &fontTexture_);
     gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -142,8 +169,10 @@ bool UiRenderer::init(const std::filesystem::path& contentDir, std::string& erro
 }
 
 void UiRenderer::push(const Vertex (&corners)[4], GLuint sprite) {
-  if (runs_.empty() || (sprite && runs_.back().sprite && runs_.back().sprite != sprite)) {
-    runs_.push_back({sprite, vertices_.size(), 0});
+  const size_t kind = kindOf(corners[0].mode);
+  if (runs_.empty() || runs_.back().kind != kind ||
+      (sprite && runs_.back().sprite && runs_.back().sprite != sprite)) {
+    runs_.push_back({sprite, kind, vertices_.size(), 0});
   } else if (sprite && !runs_.back().sprite) {
     runs_.back().sprite = sprite;  // shapes and glyphs before it do not sample the sprite
   }
@@ -267,8 +296,11 @@ glm::vec2 UiRenderer::spriteSize(const std::string& name) {
   if (name.empty()) return glm::vec2(0.f);
   auto [it, added] = spriteSizes_.try_emplace(name, 0.f);
   if (added)
-    if (const auto file = findAsset(contentDir_, name, {".png"}))
-      if (const auto size = pngSize(*file)) it->second = glm::vec2(*size);
+    if (const auto file = findContent(*files_, name, {".png"})) {
+      std::string bytes, problem;
+      if (files_->read(*file, bytes, problem))
+        if (const auto size = pngSize(bytes)) it->second = glm::vec2(*size);
+    }
   return it->second;
 }
 
@@ -409,10 +441,12 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
 
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::UseProgram(program_);
-  gl::Uniform2f(uScreen_, window.x, window.y);
-  gl::Uniform1i(uFont_, 0);
-  gl::Uniform1i(uSprite_, 1);
+  for (const Program& p : programs_) {
+    gl::UseProgram(p.id);
+    gl::Uniform2f(p.uScreen, window.x, window.y);
+    gl::Uniform1i(p.uFont, 0);
+    gl::Uniform1i(p.uSprite, 1);
+  }
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, fontTexture_ ? fontTexture_ : textures.white());
   gl::BindVertexArray(vao_);
@@ -424,6 +458,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
   gl::ActiveTexture(GL_TEXTURE1);
   int calls = 0;
   for (const Run& run : runs_) {
+    gl::UseProgram(programs_[run.kind].id);
     gl::BindTexture(GL_TEXTURE_2D, run.sprite ? run.sprite : textures.white());
     gl::DrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
     ++calls;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <filesystem>
+#include <array>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,8 +12,9 @@
 #include "render/ui_view.h"
 
 namespace hs {
+class ContentFiles;
 class Minimap;
-}
+}  // namespace hs
 
 namespace hs::render {
 
@@ -29,9 +31,9 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Pictures and the font (fonts/DejaVuSans.ttf) come from `contentDir`. Without the font the
+  // Pictures and the font (fonts/DejaVuSans.ttf) come from `files`. Without the font the
   // interface is drawn without its texts (and says so once).
-  bool init(const std::filesystem::path& contentDir, std::string& error);
+  bool init(std::shared_ptr<const ContentFiles> files, std::string& error);
   // Returns the number of draw calls made. `pressed` is the widget held down, if any; the
   // elements before `first` are not drawn (something opaque covers them).
   int draw(const UiLayout& layout, glm::vec2 window, TextureCache& textures,
@@ -54,6 +56,7 @@ class UiRenderer {
   };
   struct Run {
     GLuint sprite;
+    size_t kind;  // which program draws it (ui_renderer.cpp)
     size_t first, count;
   };
   void rect(UiBox box, glm::vec4 color, float radius, float outline, GLuint sprite,
@@ -71,10 +74,14 @@ class UiRenderer {
   void push(const Vertex (&corners)[4], GLuint sprite);
 
   Font font_;
-  std::filesystem::path contentDir_;
+  std::shared_ptr<const ContentFiles> files_;
   std::unordered_map<std::string, glm::vec2> spriteSizes_;
-  GLuint program_ = 0, vao_ = 0, buffer_ = 0, fontTexture_ = 0;
-  GLint uScreen_ = -1, uFont_ = -1, uSprite_ = -1;
+  struct Program {
+    GLuint id = 0;
+    GLint uScreen = -1, uFont = -1, uSprite = -1;
+  };
+  std::array<Program, 6> programs_{};
+  GLuint vao_ = 0, buffer_ = 0, fontTexture_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
   std::vector<GlyphQuad> glyphScratch_;

@@ -311,7 +311,7 @@ size_t texturedWith(const render::DrawList& list, const std::string& texture) {
 TEST_F(FigureSceneTest, ClothesAreCutFromTheDressTextureWhenItIsShipped) {
   addPerson("Mom");
   Material& dress = engine.find("Mom")->addComponent<Material>();
-  collector.contentDir = HEARTHSIDE_CONTENT_DIR;
+  collector.content = folderContentFiles(HEARTHSIDE_CONTENT_DIR);
 
   dress.mainTexture = "textures/characters/mom_dress_red";
   const render::DrawList red = frame();

@@ -180,7 +180,7 @@ TEST_F(SceneViewTest, MeshesAndSolidCollidersAreDrawnButTriggerZonesAreNot) {
 
   render::SceneCollector collector;
   collector.ground = false;
-  collector.contentDir = HEARTHSIDE_CONTENT_DIR;
+  collector.content = folderContentFiles(HEARTHSIDE_CONTENT_DIR);
   render::DrawList list;
   collector.collect(engine, list);
   // 30 crates, the odd mesh drawn as a box, and the solid wall: one batch of 32 boxes; the

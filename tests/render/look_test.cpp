@@ -2,7 +2,6 @@
 // stretched, and the joystick's knob stays on its base.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/scene/content_files.h"
 #include "render/assets.h"
 #include "render/ui_view.h"
 
@@ -58,33 +58,28 @@ TEST(InterfacePictures, EveryPictureTheContentNamesIsAReadablePng) {
   EXPECT_TRUE(names.count("sprites/buttons/pause"));
   EXPECT_TRUE(names.count("sprites/tasks/sit"));
   EXPECT_TRUE(names.count("textures/characters/mom_dress_red"));
+  const auto source = folderContentFiles(content);
   for (const std::string& name : names) {
-    const auto file = render::findAsset(content, name, {".png"});
+    const auto file = render::findContent(*source, name, {".png"});
     ASSERT_TRUE(file) << "no picture content/" << name << ".png";
-    EXPECT_TRUE(render::pngSize(*file)) << *file << " is not a PNG";
+    std::string bytes, problem;
+    ASSERT_TRUE(source->read(*file, bytes, problem)) << *file << ": " << problem;
+    EXPECT_TRUE(render::pngSize(bytes)) << *file << " is not a PNG";
   }
 }
 
 TEST(InterfacePictures, PngSizeReadsTheHeaderAndRefusesOtherFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("hs-look-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const auto write = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-    return dir / name;
-  };
   const std::string signature("\x89PNG\r\n\x1a\n", 8);
   const std::string header = std::string("\0\0\0\x0dIHDR", 8) + std::string("\0\0\x01\x00", 4) +
                              std::string("\0\0\0\x40", 4);  // 256 x 64
-  const auto size = render::pngSize(write("ok.png", signature + header + "rest"));
+  const auto size = render::pngSize(signature + header + "rest");
   ASSERT_TRUE(size);
   EXPECT_EQ(size->x, 256);
   EXPECT_EQ(size->y, 64);
-  EXPECT_FALSE(render::pngSize(write("text.png", "just some text, long enough to read")));
-  EXPECT_FALSE(render::pngSize(write("short.png", signature + "\0\0")));
-  EXPECT_FALSE(render::pngSize(
-      write("zero.png", signature + std::string("\0\0\0\x0dIHDR", 8) + std::string(8, '\0'))));
-  EXPECT_FALSE(render::pngSize(dir / "absent.png"));
-  fs::remove_all(dir);
+  EXPECT_FALSE(render::pngSize("just some text, long enough to read"));
+  EXPECT_FALSE(render::pngSize(signature + std::string("\0\0", 2)));
+  EXPECT_FALSE(
+      render::pngSize(signature + std::string("\0\0\0\x0dIHDR", 8) + std::string(8, '\0')));
 }
 
 TEST(InterfacePictures, FitAspectKeepsProportionsCentred) {

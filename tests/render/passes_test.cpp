@@ -121,6 +121,34 @@ TEST_F(PassesTest, ABoxThrowsASoftShadowOnTheGroundBesideIt) {
   EXPECT_NEAR(brightness(open), brightness(farOpen), 0.05f);
 }
 
+// The still world's depth is kept while nothing in it changes; a still thing that is moved after
+// all throws its shadow where it now stands, and none where it stood.
+TEST_F(PassesTest, AKeptShadowFollowsAStillThingThatIsMoved) {
+  SceneObject* box = nullptr;
+  open([&](Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({-3.f, 6.f, 10.f});
+    eye.transform().lookAt({-0.5f, 0.5f, 1.f});
+    box = &shape(s, "Box", "box", {0.f, 1.f, 0.f}, glm::vec3(2.f), Color{0.8f, 0.8f, 0.8f, 1.f});
+  });
+  if (!window) return;
+  const long long drawnBefore = window->stats().shadowCalls;
+  stepFrames(6);
+  EXPECT_EQ(window->stats().shadowCalls, drawnBefore) << "nothing moved, yet shadows were drawn";
+
+  box->transform().setPosition({3.f, 1.f, 0.f});
+  stepFrames(3);
+  EXPECT_GT(window->stats().shadowCalls, drawnBefore);
+  const Picture p = screenshot();
+  ASSERT_FALSE(p.rgb.empty());
+  const glm::vec3 oldShadow = p.at(onScreen({-0.7f, 0.f, 1.5f}));
+  const glm::vec3 newShadow = p.at(onScreen({2.3f, 0.f, 1.5f}));
+  const glm::vec3 open = p.at(onScreen({-5.f, 0.f, 2.f}));
+  EXPECT_NEAR(brightness(oldShadow), brightness(open), 0.05f);
+  EXPECT_LT(brightness(newShadow), 0.85f * brightness(open));
+}
+
 TEST_F(PassesTest, AMeshFileIsDrawnAtItsOwnSizeWhereItsObjectStands) {
   open([this](Scene& s) {
     SceneObject& eye = s.createObject("Camera");
@@ -162,6 +190,34 @@ TEST(LightBoxTest, FollowsTheCameraInWholeTexels) {
                                glm::vec3(-3.1f, 0.f, 2.6f), glm::vec3(0.f, 0.3f, 0.f)}) {
     const glm::vec2 moved = texelOf(glm::vec3(0.f, 6.f, -5.f) + move);
     const glm::vec2 shift = moved - start;
+    EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f);
+    EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f);
+  }
+}
+
+// While the still world's depth is kept, the map moves in long steps of whole texels: the look
+// point stays within half a step of its middle, and a fixed point of the world moves by whole
+// steps inside it.
+TEST(LightBoxTest, MovesInLongStepsOfWholeTexels) {
+  const glm::vec3 light{-0.35f, -1.f, 0.45f}, point{2.f, 0.5f, 3.f};
+  const int size = 1024, step = 64;
+  const float radius = 18.f;
+  const auto texelOf = [&](glm::vec3 eye) {
+    render::CameraView camera;
+    camera.found = true;
+    camera.position = eye;
+    camera.view = glm::lookAt(eye, eye + glm::vec3(0.f, -6.f, 8.f), {0, 1, 0});
+    const render::LightBox box = render::fitLightBox(camera, light, radius, size, step);
+    const glm::vec2 middle = glm::vec2(box.viewProjection * glm::vec4(box.centre, 1.f));
+    const float halfStep = float(step) / float(size);  // in the map's -1..1
+    EXPECT_LE(std::abs(middle.x), halfStep + 1e-3f);
+    EXPECT_LE(std::abs(middle.y), halfStep + 1e-3f);
+    return (glm::vec2(box.viewProjection * glm::vec4(point, 1.f)) * 0.5f + 0.5f) * float(size);
+  };
+  const glm::vec2 start = texelOf({0.f, 6.f, -5.f});
+  for (const glm::vec3 move : {glm::vec3(0.004f, 0.f, 0.f), glm::vec3(0.37f, 0.f, -0.21f),
+                               glm::vec3(-3.1f, 0.f, 2.6f), glm::vec3(7.f, 0.f, 5.f)}) {
+    const glm::vec2 shift = (texelOf(glm::vec3(0.f, 6.f, -5.f) + move) - start) / float(step);
     EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f);
     EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f);
   }

@@ -62,10 +62,55 @@ class FolderContentFiles final : public ContentFiles {
   fs::path root_;
 };
 
+class MemoryContentFiles final : public ContentFiles {
+ public:
+  MemoryContentFiles(std::map<std::string, std::string> files, std::string shownAs)
+      : files_(std::move(files)), shownAs_(std::move(shownAs)) {}
+
+  std::string display(std::string_view relative) const override {
+    return shownAs_ + "/" + std::string(relative);
+  }
+
+  std::optional<ContentStamp> stamp(std::string_view relative) const override {
+    const auto it = files_.find(std::string(relative));
+    if (it == files_.end()) return std::nullopt;
+    return ContentStamp{it->second.size(), 0, 0, 0};
+  }
+
+  std::string leavesItsFolder(std::string_view) const override { return {}; }
+
+  bool read(std::string_view relative, std::string& bytes, std::string& problem) const override {
+    const auto it = files_.find(std::string(relative));
+    if (it == files_.end()) {
+      problem = "cannot read the file: it does not exist";
+      return false;
+    }
+    bytes = it->second;
+    return true;
+  }
+
+  std::vector<std::string> list(std::string_view folder, std::string_view suffix) const override {
+    std::vector<std::string> names;
+    const std::string prefix = std::string(folder) + "/";
+    for (const auto& [name, bytes] : files_)
+      if (name.starts_with(prefix) && name.ends_with(suffix)) names.push_back(name);
+    return names;
+  }
+
+ private:
+  std::map<std::string, std::string> files_;
+  std::string shownAs_;
+};
+
 }  // namespace
 
 std::shared_ptr<ContentFiles> folderContentFiles(const fs::path& root) {
   return std::make_shared<FolderContentFiles>(root);
+}
+
+std::shared_ptr<ContentFiles> memoryContentFiles(std::map<std::string, std::string> files,
+                                                 std::string shownAs) {
+  return std::make_shared<MemoryContentFiles>(std::move(files), std::move(shownAs));
 }
 
 }  // namespace hs

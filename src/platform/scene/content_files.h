@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,5 +50,10 @@ class ContentFiles {
 
 // Content in a folder of the file system.
 std::shared_ptr<ContentFiles> folderContentFiles(const std::filesystem::path& root);
+
+// Content held in memory, by content-relative name: what a build or a test serves without any
+// file system. Every file's stamp is its size; nothing leaves its folder.
+std::shared_ptr<ContentFiles> memoryContentFiles(std::map<std::string, std::string> files,
+                                                 std::string shownAs = "memory");
 
 }  // namespace hs

@@ -1,0 +1,1 @@
+#error "the renderer is to build from the OpenGL ES 3.0 headers alone; <GL/gl.h> is desktop only"
