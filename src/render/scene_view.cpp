@@ -341,10 +341,10 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
       }
 
       const bool figureChild = insideFigure(object);
-      // A car drawn by meshes of its own gets no stand-in car over them.
-      if (!figureChild && componentNamed(object, "CarController") &&
-          !object.getComponentInChildren<MeshRenderer>()) {
-        addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
+      if (!figureChild && componentNamed(object, "CarController")) {
+        // A car drawn by meshes of its own gets no stand-in car (nor its body box) over them.
+        if (!object.getComponentInChildren<MeshRenderer>())
+          addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
         continue;
       }
       if (!figureChild && isCharacter(object)) {
