@@ -56,13 +56,17 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-LevelRun playLevel(const BotRunOptions& options, const fs::path& navCache,
+LevelRun playLevel(const BotRunOptions& options, const fs::path& workFolder,
                    const std::shared_ptr<ParsedContent>& content, int level) {
   LevelRun run;
   const auto wallStart = Clock::now();
   Engine engine;
   installPlatformServices(engine);
-  engine.setSettings(SettingsStore::openInMemory());
+  const fs::path navCache = workFolder;
+  if (options.carryOn && !workFolder.empty())
+    engine.setSettings(SettingsStore::openFile(workFolder / "story.db"));
+  else
+    engine.setSettings(SettingsStore::openInMemory());
   if (!navCache.empty()) NavMesh::of(engine)->setCacheDir(navCache);
   installContentReaders(engine, content);
   engine.settings().setInt("Level", level);

@@ -10,6 +10,8 @@
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_goals.h"
+#include "game/score_manager.h"
+#include "game/user_selection.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/navigation/navmesh.h"
@@ -140,11 +142,30 @@ bool LevelBot::pressAllowed(const Button& button) const {
   return since >= (lastPressed_.get() == &button ? kSamePressGap : kPressGap);
 }
 
+namespace {
+
+// Whether the coins cover the shop's open offer; with no offer open there is nothing to pay.
+bool coinsCoverOffer() {
+  const GameManager* game = GameManager::Instance.get();
+  if (!game || !game->userSelection || !ScoreManager::Instance) return true;
+  const auto* shop = game->userSelection->getComponent<UserSelection>();
+  if (!shop) return true;
+  const int price = shop->car       ? shop->carPrice
+                    : shop->tiger   ? shop->tigerPrice
+                    : shop->land    ? shop->landPrice
+                    : shop->grocery ? shop->groceryBill
+                                    : 0;
+  return ScoreManager::Instance->coins >= price;
+}
+
+}  // namespace
+
 bool LevelBot::tryPress() {
   if (lastPressed_ && !lastPressed_->clickable()) lastPressWentAway_ = true;
   if (screenIsDark()) return false;
   Button* button = screen_.buttonToPress(
-      [this](const Button& b) { return presses_.count(&b) ? presses_.at(&b) : 0; });
+      [this](const Button& b) { return presses_.count(&b) ? presses_.at(&b) : 0; },
+      coinsCoverOffer());
   if (!button || !pressAllowed(*button)) return false;
   ++presses_[button];
   setStick(0.f, 0.f);

@@ -49,6 +49,9 @@ void appendWords(std::string& out, const std::string& text) {
   if (out.back() != ' ') out += ' ';
 }
 
+// How often the bot tries to buy an offer before it takes the way out instead.
+constexpr int kBuyTries = 3;
+
 // Too many names to list in a report line.
 constexpr size_t kPanelsShown = 6;
 
@@ -61,6 +64,9 @@ bool onScreen(const SceneObject& object) {
 }
 
 ButtonWish wishFor(const std::string& words) {
+  // The story's offers: bought with coins, or for a rewarded video instead.
+  if (mentions(words, " buy "))
+    return mentions(words, " video") ? ButtonWish::BuyForVideo : ButtonWish::Buy;
   // Leaving, pausing and advertising: never pressed to get on, even where they also say
   // "close" or "next" ("close and go home", "next with a video"). Buying with coins is part of
   // the story, so a buy button is pressed when nothing better is shown.
@@ -104,7 +110,7 @@ void Screen::rescan(Engine& engine) {
   }
 }
 
-Button* Screen::buttonToPress(const PressCount& pressed) const {
+Button* Screen::buttonToPress(const PressCount& pressed, bool canPay) const {
   struct Rank {
     ButtonWish wish;
     int presses;
@@ -121,8 +127,13 @@ Button* Screen::buttonToPress(const PressCount& pressed) const {
   for (const Known& known : buttons_) {
     Button* button = known.button.get();
     if (!button || known.wish == ButtonWish::Never || !button->clickable()) continue;
+    if (known.wish == (canPay ? ButtonWish::BuyForVideo : ButtonWish::Buy)) continue;
     if (!onScreen(button->object())) continue;
-    const Rank rank{known.wish, pressed ? pressed(*button) : 0, sortingOrderOf(*button)};
+    const int presses = pressed ? pressed(*button) : 0;
+    // An offer that three tries did not buy (no video to be had) is left by the way out.
+    const bool buying = known.wish == ButtonWish::Buy || known.wish == ButtonWish::BuyForVideo;
+    const ButtonWish wish = buying && presses >= kBuyTries ? ButtonWish::Other : known.wish;
+    const Rank rank{wish, presses, sortingOrderOf(*button)};
     if (best && !rank.before(bestRank)) continue;
     best = button;
     bestRank = rank;

@@ -17,9 +17,10 @@ class SceneObject;
 bool onScreen(const SceneObject& object);
 
 // How keen a player who wants to get on is to press a button, by what it says (its name and
-// its label): going on (OK, next, close, good job, skip) beats anything else, and some buttons
-// are never pressed to get on (home, pause, settings, restart, ads, rating, shops).
-enum class ButtonWish { GoOn = 0, Other = 1, Never = 2 };
+// its label): going on (OK, next, close, good job, skip) beats anything else, then buying what
+// the story offers (with coins, or for a video when the coins are short), and some buttons are
+// never pressed to get on (home, pause, settings, restart, ads, rating, shops).
+enum class ButtonWish { GoOn = 0, Buy = 1, BuyForVideo = 2, Other = 3, Never = 4 };
 ButtonWish wishFor(const std::string& nameAndLabel);
 
 // The interface as a player sees it, read from the loaded scenes.
@@ -32,7 +33,9 @@ class Screen {
   // The button a player would press now to get on; null if none is shown. Between buttons
   // that are equally keen, one pressed less often comes first, so that of several choices
   // (stars, then submit) each gets its turn.
-  Button* buttonToPress(const PressCount& pressed = {}) const;
+  // `canPay`: the coins cover the offer that is open, so it is bought with coins, else for a
+  // video.
+  Button* buttonToPress(const PressCount& pressed = {}, bool canPay = true) const;
   // Every shown canvas and its shown panels, as "Canvas[Panel, Panel]" — for reports and for
   // noticing that something new appeared.
   std::string describe() const;

@@ -78,7 +78,9 @@ void GameManager::HideVideoWatch(bool) {
   const bool wasCarPurchase = carPurchase;
   videoWatchPopup->object().setActive(false);
   videoWatchedPopup->object().setActive(false);
-  PopupCanvas->object().setActive(false);
+  // The shop panel shares the popup canvas: an offer still open stays on screen.
+  if (!userSelection || !userSelection->object().activeSelf())
+    PopupCanvas->object().setActive(false);
   score().ShowCoins();
   if (wasCarPurchase) {
     carPurchase = false;

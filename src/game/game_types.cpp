@@ -20,8 +20,13 @@
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
 #include "ads/check_connectivity.h"
+#include "frontend/cl_manager.h"
+#include "frontend/game_load.h"
+#include "frontend/loading_canvas.h"
 #include "frontend/loading_script.h"
+#include "frontend/main_menu_manager.h"
 #include "frontend/rate_us.h"
+#include "frontend/setting_music.h"
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
@@ -49,11 +54,18 @@
 #include "tasks/door_action.h"
 #include "tasks/door_manager.h"
 #include "tasks/door_swing.h"
+#include "tasks/kitchen_task.h"
 #include "tasks/on_destination_triggers_task.h"
 #include "tasks/pick_drop.h"
 #include "tasks/sit_with_chair.h"
 #include "tasks/task_manager.h"
+#include "ui/animation_move.h"
 #include "ui/animation_play.h"
+#include "ui/fade_animation.h"
+#include "ui/rotate.h"
+#include "ui/scale_animation.h"
+#include "ui/shiftup.h"
+#include "ui/ui_mask_effect.h"
 
 namespace hs {
 
@@ -74,6 +86,13 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<Analytics>();
   types.add<LoadingScript>();
   types.add<RateUs>();
+  types.add<GameLoad>();
+  types.add<LoadingCanvas>();
+  types.add<MainMenuManager>();
+  types.add<CLManager>();
+  types.add<ModeSelection>();
+  types.add<SettingMusic>();
+  addLevelGridCheck();
   types.add<ChatBox>();
   types.add<PlayerManager>();
   types.add<PlayerMove>();
@@ -104,11 +123,18 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<SceneObjectsON>();
   types.add<EnablePrefebChild>();
   types.add<AnimationPlay>();
+  types.add<FadeAnimation>();
+  types.add<ScaleAnimation>();
+  types.add<AnimationMove>();
+  types.add<UIMaskEffect>();
+  types.add<Rotate>();
+  types.add<shiftup>();
   types.add<ButtonManager>();
   types.add<LetsDoMakeUp>();
   types.add<TaskManager>();
   types.add<OnDestinationTriggersTask>();
   types.add<PickDrop>();
+  types.add<KitchenTask>();
   types.add<LetsdoExercise>();
   types.add<SitWithChair>();
   types.add<ChairBack>();

@@ -6,6 +6,7 @@
 #include "game/level_scripting/checkpoint.h"
 #include "game/level_scripting/level_finisher.h"
 #include "platform/physics/colliders.h"
+#include "tasks/kitchen_task.h"
 #include "tasks/on_destination_triggers_task.h"
 #include "tasks/pick_drop.h"
 #include "tasks/sit_with_chair.h"
@@ -38,6 +39,9 @@ bool advancesOnEntry(const SceneObject& object) {
     if (const auto* destination = dynamic_cast<const OnDestinationTriggersTask*>(c))
       if (destination->dressShow || destination->dressChange || destination->reportShow)
         return true;
+    // A place task stays after the player has been in it; it is a goal until entered.
+    const auto* place = dynamic_cast<const KitchenTask*>(c);
+    if (place && place->markerShown()) return true;
   }
   return false;
 }

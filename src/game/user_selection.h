@@ -122,6 +122,9 @@ class UserSelected final : public Component {
   std::vector<Handle<Material>> tigerMaterial;
 
   void OnStarted() override;
+
+ private:
+  void showTiger(int look);
 };
 
 }  // namespace hs

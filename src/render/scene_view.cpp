@@ -26,6 +26,12 @@ uint64_t key(const SceneObject& object) {
 }
 
 bool isCharacter(const SceneObject& object) {
+  // A door's hinge animates its leaf; it is not a person.
+  if (componentNamed(object, "DoorSwing")) return false;
+  // A switched-off figure is someone nobody should see (a walker that lays a trail).
+  if (const Component* figure = componentNamed(object, "FigureRenderer");
+      figure && !figure->enabled())
+    return false;
   for (std::string_view type : kCharacterTypes)
     if (const Component* c = componentNamed(object, type); c && c->enabled()) return true;
   return false;

@@ -17,13 +17,28 @@ Component* widgetOn(const SceneObject& object) {
   return nullptr;
 }
 
+// An element's own transform moves its box (local x right and y up, in reference pixels) and
+// scales it about its centre, children and text with it: that is how tweens animate it.
+UiBox transformed(UiBox box, const Transform& transform, float scale) {
+  const glm::vec2 offset =
+      glm::vec2(transform.localPosition().x, -transform.localPosition().y) * scale;
+  const glm::vec2 stretch = glm::max(glm::vec2(transform.localScale()), glm::vec2(0.f));
+  const glm::vec2 centre = box.min + 0.5f * box.size() + offset;
+  const glm::vec2 half = 0.5f * box.size() * stretch;
+  return {centre - half, centre + half};
+}
+
+float textScale(const Transform& transform) {
+  const glm::vec3& s = transform.localScale();
+  return std::max(0.f, std::min(s.x, s.y));
+}
+
 struct Walk {
   UiLayout& layout;
   glm::vec2 window;
   int canvasIndex;
-  float scale;
 
-  void visit(SceneObject& object, UiBox parent, bool root, Component* owner) {
+  void visit(SceneObject& object, UiBox parent, bool root, Component* owner, float scale) {
     if (!object.activeInHierarchy()) return;
     UiBox box = parent;
     if (const UiRect* rect = object.getComponent<UiRect>(); rect && !root) {
@@ -34,6 +49,10 @@ struct Walk {
       box.max.x = parent.min.x + rect->anchorMax.x * size.x + rect->offsetMax.x * scale;
       box.max.y = bottom - (rect->anchorMin.y * size.y + rect->offsetMin.y * scale);
       box.min.y = bottom - (rect->anchorMax.y * size.y + rect->offsetMax.y * scale);
+    }
+    if (!root) {
+      box = transformed(box, object.transform(), scale);
+      scale *= textScale(object.transform());
     }
     UiElement e;
     e.object = &object;
@@ -51,7 +70,7 @@ struct Walk {
     for (const Transform* child : object.transform().children()) {
       SceneObject& c = child->object();
       if (c.getComponent<Canvas>()) continue;  // a canvas of its own, drawn in its order
-      visit(c, box, false, e.owner);
+      visit(c, box, false, e.owner, scale);
     }
   }
 };
@@ -75,8 +94,8 @@ UiLayout layoutInterface(Engine& engine, glm::vec2 window) {
     const glm::vec2 ref = canvases[i]->referenceResolution;
     const float scale =
         ref.x > 0.f && ref.y > 0.f ? std::min(window.x / ref.x, window.y / ref.y) : 1.f;
-    Walk walk{layout, window, int(i), scale};
-    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true, nullptr);
+    Walk walk{layout, window, int(i)};
+    walk.visit(canvases[i]->object(), {{0.f, 0.f}, window}, true, nullptr, scale);
   }
   return layout;
 }

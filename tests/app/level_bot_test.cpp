@@ -113,7 +113,9 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"TransactionButton", "", ButtonWish::Other},
       {"Star3", "", ButtonWish::Other},
       {"BookButton", "", ButtonWish::Other},
-      {"BuyButton", "Buy for 100", ButtonWish::Other},
+      {"BuyButton", "Buy for 100", ButtonWish::Buy},
+      {"VideoBuyButton", "Buy for a video", ButtonWish::BuyForVideo},
+      {"LeaveButton", "Leave", ButtonWish::Other},
       {"HomeButton", "", ButtonWish::Never},
       {"CloseButton", "Go home", ButtonWish::Never},
       {"NextButton", "Watch a video", ButtonWish::Never},
@@ -130,6 +132,37 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
     if (*c.label) scene.createObject("Label", &o).addComponent<Text>().text = c.label;
     EXPECT_EQ(wishFor(buttonWords(button)), c.wish) << c.name << " '" << c.label << "'";
   }
+}
+
+TEST(ButtonWishTest, AnOfferIsBoughtWithCoinsWhenTheyCoverItElseForAVideo) {
+  Engine engine;
+  Button* leave = nullptr;
+  Button* coins = nullptr;
+  Button* video = nullptr;
+  Diagnostics diag;
+  ASSERT_TRUE(engine.loadSceneNow(
+      std::string("Shop"),
+      [&](Scene& scene, Diagnostics&) {
+        SceneObject& canvas = scene.createObject("PopupCanvas");
+        canvas.addComponent<Canvas>();
+        const auto button = [&](const char* name, const char* label) {
+          SceneObject& o = scene.createObject(name, &canvas);
+          scene.createObject("Label", &o).addComponent<Text>().text = label;
+          return &o.addComponent<Button>();
+        };
+        leave = button("LeaveButton", "Leave");
+        coins = button("BuyButton", "Buy for 100");
+        video = button("VideoBuyButton", "Buy for a video");
+        return true;
+      },
+      diag))
+      << diag.joined();
+  Screen screen;
+  screen.rescan(engine);
+  EXPECT_EQ(screen.buttonToPress({}, true), coins);
+  EXPECT_EQ(screen.buttonToPress({}, false), video);
+  const auto tried = [&](const Button& b) { return &b == video ? 3 : 0; };
+  EXPECT_EQ(screen.buttonToPress(tried, false), leave) << "no video to be had: the way out";
 }
 
 }  // namespace

@@ -90,26 +90,25 @@ TEST_F(RewardsTest, DoublingTheLevelCoinsAlwaysLeadsToTheSuccessPanel) {
 
 TEST_F(RewardsTest, BuyingTheCarWithCoinsOrAfterAShortageVideo) {
   offer->car = true;
-  offer->carPrice = 100;
+  offer->carPrice = 100 + g.services.score->freeCoins;
   offer->carNum = 3;
-  g.gm->CarBuy(true);  // exactly enough
-  EXPECT_EQ(g.services.score->coins, 0);
-  EXPECT_EQ(settings().getInt("Car", 0), 3);
-
-  offer->car = true;
   outcome("fill,watched,online");
   g.gm->CarBuy(true);  // short: the video popup, the offer stays
   EXPECT_TRUE(g.gm->carPurchase);
   EXPECT_TRUE(g.gm->videoWatchPopup->object().activeSelf());
   g.gm->VideoWatch();
   stepSeconds(1.0);
-  EXPECT_EQ(g.services.score->coins, g.services.score->freeCoins);
+  EXPECT_EQ(g.services.score->coins, 100 + g.services.score->freeCoins);
   EXPECT_EQ(g.gm->videoWatchedText->text,
             "You got " + std::to_string(g.services.score->freeCoins) + " coins.");
   g.gm->VideoWatchedButtonPressed();
   EXPECT_FALSE(g.gm->carPurchase);
   EXPECT_FALSE(resultShown());
   EXPECT_TRUE(offer->car) << "the offer is still open to buy again";
+
+  g.gm->CarBuy(true);  // exactly enough now
+  EXPECT_EQ(g.services.score->coins, 0);
+  EXPECT_EQ(settings().getInt("Car", 0), 3);
 }
 
 TEST_F(RewardsTest, AVideoPurchaseRunsOnceAndOnlyWhileItsOfferIsOpen) {
@@ -122,6 +121,7 @@ TEST_F(RewardsTest, AVideoPurchaseRunsOnceAndOnlyWhileItsOfferIsOpen) {
   offer->tiger = false;  // the offer closed before the popup did
   g.gm->VideoWatchedButtonPressed();
   EXPECT_EQ(settings().getInt("Tiger", 0), 0);
+  stepSeconds(1.5);  // the panel's closing
 
   // A later, plain result popup does not run the old purchase again.
   offer->tiger = true;

@@ -88,6 +88,27 @@ TEST_F(InterfaceTest, AnchorsCountFromTheBottomAndOffsetsScaleToFitTheWindow) {
   }
 }
 
+TEST_F(InterfaceTest, AnElementsOwnTransformMovesAndScalesItWithItsChildren) {
+  engine.find("Popup")->setActive(false);
+  // At half the reference size, 100 reference pixels are 50 window pixels; y is up.
+  const glm::vec2 window{640, 360};
+  SceneObject& pause = *engine.find("Main/Pause");
+  pause.transform().setLocalPosition({-100.f, 20.f, 0.f});
+  pause.transform().setLocalScale({0.5f, 0.5f, 1.f});
+  const render::UiLayout layout = layoutInterface(engine, window);
+  const auto* moved = find(layout, "Pause");
+  ASSERT_NE(moved, nullptr);
+  // At rest it covers (581, 0)..(640, 36); half its size about a centre 50 left and 10 up.
+  EXPECT_NEAR(moved->box.min.x, 610.5f - 50.f - 14.75f, 0.01f);
+  EXPECT_NEAR(moved->box.max.x, 610.5f - 50.f + 14.75f, 0.01f);
+  EXPECT_NEAR(moved->box.min.y, 18.f - 10.f - 9.f, 0.01f);
+  EXPECT_NEAR(moved->box.max.y, 18.f - 10.f + 9.f, 0.01f);
+  // The label goes with its button and its text is drawn at half the size.
+  EXPECT_EQ(find(layout, "Label")->box.min, moved->box.min);
+  EXPECT_NEAR(find(layout, "Label")->scale, 0.25f, 1e-4f);
+  EXPECT_EQ(&widgetAt(layout, moved->box.min + 1.f)->object(), &pause);
+}
+
 TEST_F(InterfaceTest, CanvasesDrawBySortingOrderAndTheTopmostElementTakesThePress) {
   const glm::vec2 window{1280, 720}, onPause{1200, 30}, elsewhere{600, 400};
   render::UiLayout layout = layoutInterface(engine, window);
