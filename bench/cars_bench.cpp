@@ -61,7 +61,7 @@ void cars(benchmark::State& state) {
       }
       CarController& car = carAt(s, fmt::format("Car {}", i), corner + glm::vec3(0, 0.1f, 2));
       CarAIControl& driver = car.object().addComponent<CarAIControl>();
-      driver.route = &route;
+      driver.waypointsContainer = &route;
       driver.loop = true;
       drivers.push_back(&driver);
     }

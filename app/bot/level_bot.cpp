@@ -1,5 +1,7 @@
 #include "bot/level_bot.h"
 
+#include "actors/car_follow.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/navigation/navmesh.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace hs {
 namespace {
@@ -250,9 +253,24 @@ void LevelBot::steer(GameManager& game, SceneObject& player) {
     plannedAt_ = -1e9;
     return;
   }
-  const Stick stick = driving(game) ? pedalsToward(player, route_->nextCorner(at))
-                                    : stickToward(player.transform(), route_->nextCorner(at));
+  Stick stick = driving(game) ? pedalsToward(player, route_->nextCorner(at))
+                              : stickToward(player.transform(), route_->nextCorner(at));
+  if (driving(game) && closeBehindTheCarAhead()) stick.vertical = holdBack(player);
   setStick(stick.horizontal, stick.vertical);
+}
+
+// A follow task: a player keeps a little behind the car ahead rather than racing it to the end
+// of its route.
+bool LevelBot::closeBehindTheCarAhead() const {
+  for (const CarFollow* task : engine_.findComponents<CarFollow>(false))
+    if (task->isActiveAndEnabled() && task->distance < task->minDistance + 3.f) return true;
+  return false;
+}
+
+// Off the pedal, braking while still rolling forward (never into reverse).
+float LevelBot::holdBack(const SceneObject& car) {
+  const CarController* controller = car.getComponent<CarController>();
+  return controller && controller->forwardSpeed() > 0.5f ? -0.6f : 0.f;
 }
 
 // What a player would say after waiting this long.

@@ -66,6 +66,8 @@ class LevelBot {
   bool carControlsUp(const GameManager& game) const;
   // The player sits in the car, the car controls are up: the bot drives with the same axes.
   bool driving(const GameManager& game) const;
+  bool closeBehindTheCarAhead() const;
+  static float holdBack(const SceneObject& car);
   void checkPatience(GameManager& game);
   std::string whyIdle(const GameManager& game) const;
   void finish();

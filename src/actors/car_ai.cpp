@@ -4,6 +4,7 @@
 
 #include "actors/car_follow.h"
 #include "platform/core/log.h"
+#include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/car_ai_control.h"
 
@@ -16,9 +17,19 @@ void CarAI::Reflect(Reflector<CarAI>& r) {
 }
 HS_DEFINE_COMPONENT(CarAI)
 
-void CarAI::OnTriggerEnter(Collider&) {
-  if (done_) return;
-  done_ = true;
+namespace {
+
+bool partOf(const SceneObject& object, const SceneObject& car) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (o == &car) return true;
+  return false;
+}
+
+}  // namespace
+
+void CarAI::OnTriggerEnter(Collider& other) {
+  // The end of this car's route: a player's car that got here first is not the car arriving.
+  if (car && !partOf(other.object(), *car)) return;
   if (car) {
     if (auto* driver = car->getComponent<CarAIControl>()) driver->setEnabled(false);
     if (auto* body = car->getComponent<RigidBody>()) body->drag = 5.f;
@@ -31,7 +42,8 @@ void CarAI::OnTriggerEnter(Collider&) {
     else if (!task->fail && task->isActiveAndEnabled())
       task->SuccessTask();
   }
-  setEnabled(false);
+  // Fires once: the zone stays, its work is done.
+  object().removeComponent(*this);
 }
 
 }  // namespace hs

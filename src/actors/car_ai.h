@@ -5,7 +5,8 @@
 namespace hs {
 
 // The end of a computer-driven car's route: the car stops here and, for a follow task, the
-// player who kept up wins the level. It acts once.
+// player who kept up wins the level. It acts once, when `car` arrives (any collider when no
+// car is named).
 class CarAI final : public Component {
   HS_COMPONENT(CarAI)
  public:
@@ -14,9 +15,6 @@ class CarAI final : public Component {
   Handle<SceneObject> followCheck;
 
   void OnTriggerEnter(Collider& other) override;
-
- private:
-  bool done_ = false;
 };
 
 }  // namespace hs

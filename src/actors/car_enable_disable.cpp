@@ -248,6 +248,12 @@ Routine CarEnableDisable::autoRideStart() {
   co_await WaitSeconds{1.f};
   game.player->setActive(false);
   game.MainCamera->setActive(true);
+  // A camera left on the empty pavement would show nothing of the ride: it follows the car
+  // she rides in, and the minimap goes with it.
+  if (car) {
+    required<OrbitCamera>(*game.MainCamera, "GameManager MainCamera").target = car;
+    required<Minimap>(*game.Map, "GameManager Map").target = car;
+  }
   game.CharacterControlsOff();
   co_await WaitSeconds{0.5f};
   NextCheckPoint->setActive(true);
@@ -260,6 +266,8 @@ Routine CarEnableDisable::autoRideEnd() {
   co_await WaitSeconds{1.f};
   SceneObject& character = driver(game);
   placeCharacter(character);
+  if (auto* manager = character.getComponent<PlayerManager>(); manager && manager->mainCamera)
+    manager->cameraSetting();
   character.setActive(true);
   required<Minimap>(*game.Map, "GameManager Map").target = game.player;
   game.MainCamera->setActive(true);

@@ -62,7 +62,7 @@ void CarInfo::OnStarted() {
                              CheckPoint->path()));
   }
   if (carSit) model.carSit->setActive(true);
-  setEnabled(false);
+  object().removeComponent(*this);
 }
 
 }  // namespace hs

@@ -1,5 +1,6 @@
 #include "game/level_goals.h"
 
+#include "actors/car_ai.h"
 #include "actors/car_enable_disable.h"
 #include "game/game_manager.h"
 #include "game/level_scripting/checkpoint.h"
@@ -29,6 +30,9 @@ bool advancesOnEntry(const SceneObject& object) {
     if (dynamic_cast<const TaskManager*>(c) || dynamic_cast<const Checkpoint*>(c) ||
         dynamic_cast<const LevelFinisher*>(c) || isPlayerSeat(c) ||
         dynamic_cast<const CarEnableDisable*>(c) || dynamic_cast<const PickDrop*>(c))
+      return true;
+    // The end of a followed car's route: where she must still be with it.
+    if (const auto* routeEnd = dynamic_cast<const CarAI*>(c); routeEnd && routeEnd->follow)
       return true;
     // A destination zone is the player's goal only when it does something for her; the ones
     // family members walk to are theirs.

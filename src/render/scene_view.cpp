@@ -43,6 +43,12 @@ class MovingBatches {
   const bool moving_;
 };
 
+bool partOfCar(const SceneObject& object) {
+  for (const SceneObject* at = &object; at; at = at->parent())
+    if (componentNamed(*at, "CarController")) return true;
+  return false;
+}
+
 bool isCharacter(const SceneObject& object) {
   // A door's hinge animates its leaf; it is not a person.
   if (componentNamed(object, "DoorSwing")) return false;
@@ -370,8 +376,9 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
       if (const MeshRenderer* mesh = object.getComponent<MeshRenderer>(); mesh && mesh->enabled()) {
         const auto riding = ridingMatrix(object, out, dt, time, animate);
         if (riding) world = *riding;
-        // What a figure carries or wears moves with it, out of the kept shadow depth.
-        const MovingBatches carried(out, riding.has_value());
+        // What a figure carries or wears, and a car's own body, move with them, out of the
+        // kept shadow depth.
+        const MovingBatches carried(out, riding.has_value() || partOfCar(object));
         std::optional<MeshShape> shape = meshShape(mesh->mesh);
         const bool meshFile = !shape && shipped(mesh->mesh, {".gltf", ".glb"});
         if (!shape && !meshFile) {
@@ -422,9 +429,12 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
 
       const bool figureChild = insideFigure(object);
       if (!figureChild && componentNamed(object, "CarController")) {
-        out.setMoving(true);
-        addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
-        out.setMoving(false);
+        // A car drawn by meshes of its own gets no stand-in car (nor its body box) over them.
+        if (!object.getComponentInChildren<MeshRenderer>()) {
+          out.setMoving(true);
+          addCar(out, world, {0.78f, 0.16f, 0.14f, 1.f}, doorsOf(object, time, animate));
+          out.setMoving(false);
+        }
         continue;
       }
       if (!figureChild && isCharacter(object)) {

@@ -149,7 +149,7 @@ TEST_F(VehicleTest, ComputerCarCompletesItsRouteAndStopsAtTheEnd) {
       w.setParent(&routeObject);
     }
     driver = &car->object().addComponent<CarAIControl>();
-    driver->route = &route;
+    driver->waypointsContainer = &route;
   });
   float fastest = 0.f, throughCorner = 100.f;
   for (int frame = 0; frame < 60 * 40 && !driver->arrived; ++frame) {

@@ -12,6 +12,7 @@
 #include "platform/camera/camera.h"
 #include "platform/material/material.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/colliders.h"
 #include "platform/render_data/figure_point.h"
 #include "platform/render_data/figure_renderer.h"
 #include "platform/render_data/mesh_renderer.h"
@@ -298,6 +299,20 @@ TEST_F(FigureSceneTest, CarDoorsSwingOpenAndShutWithItsAnimator) {
   doors->SetBool("close", true);
   for (int i = 0; i < 60; ++i) list = frame();
   EXPECT_EQ(openShapes(list), 0u);
+}
+
+TEST_F(FigureSceneTest, ACarWithMeshesOfItsOwnIsDrawnByThemAlone) {
+  loadScene([&](Scene& s) {
+    s.createObject("Camera").addComponent<Camera>();
+    SceneObject& car = s.createObject("Car");
+    car.addComponent<CarController>();
+    car.addComponent<BoxCollider>().size = {1.8f, 1.1f, 4.2f};
+    SceneObject& body = s.createObject("Body", &car);
+    body.addComponent<MeshRenderer>().size = {1.8f, 0.6f, 4.2f};
+  });
+  collector.ground = false;
+  // Neither the stand-in car nor the body box over the body.
+  EXPECT_EQ(frame().instanceCount(), 1u);
 }
 
 // The shapes of a drawing that are cut from `texture`.

@@ -41,7 +41,7 @@ std::vector<glm::vec3> CarRoute::points() const {
 }
 
 void CarAIControl::Reflect(Reflector<CarAIControl>& r) {
-  r.field("route", &CarAIControl::route)
+  r.field("waypointsContainer", &CarAIControl::waypointsContainer)
       .field("speed", &CarAIControl::speed)
       .field("cornerSpeed", &CarAIControl::cornerSpeed)
       .field("reachDistance", &CarAIControl::reachDistance)
@@ -56,11 +56,16 @@ CarController* CarAIControl::car() const {
   return object().getComponent<CarController>();
 }
 
-void CarAIControl::OnEnabled() {
-  points_ = route ? route->points() : std::vector<glm::vec3>{};
+void CarAIControl::loadRoute() {
+  loaded_ = waypointsContainer.get();
+  points_ = loaded_ ? loaded_->points() : std::vector<glm::vec3>{};
   if (points_.empty())
-    Log::error("CarAIControl on '" + object().path() + "': route has no waypoints");
+    Log::error("CarAIControl on '" + object().path() + "': waypointsContainer has no waypoints");
   waypointIndex = std::clamp(waypointIndex, 0, std::max(0, int(points_.size()) - 1));
+}
+
+void CarAIControl::OnEnabled() {
+  loadRoute();
   arrived = false;
   if (CarController* c = car()) c->userControlled = false;
 }
@@ -97,6 +102,17 @@ float CarAIControl::wantedSpeed(const glm::vec3& carPosition) const {
   return std::min(speed, approach);
 }
 
+// A car that swung wide of a waypoint but has crossed the line through it, square to the way
+// in, goes on to the next: turning back for it would send the car round in circles.
+bool CarAIControl::passed(const glm::vec3& position) const {
+  const size_t i = static_cast<size_t>(waypointIndex);
+  if (i == 0) return false;
+  const glm::vec2 corner = flat(points_[i]);
+  const glm::vec2 wayIn = corner - flat(points_[i - 1]);
+  const glm::vec2 from = flat(position) - corner;
+  return glm::length(from) < 4.f * reachDistance && glm::dot(from, wayIn) > 0.f;
+}
+
 void CarAIControl::advance(const glm::vec3& position) {
   if (points_.empty() || arrived) return;
   const size_t i = static_cast<size_t>(waypointIndex);
@@ -106,7 +122,7 @@ void CarAIControl::advance(const glm::vec3& position) {
     if (toTarget <= stopDistance) arrived = true;
     return;
   }
-  if (toTarget > reachDistance) return;
+  if (toTarget > reachDistance && !passed(position)) return;
   waypointIndex = last ? 0 : waypointIndex + 1;
 }
 
@@ -133,6 +149,12 @@ void CarAIControl::Update() {
   CarController* c = car();
   if (!c) return;
   c->userControlled = false;
+  // A route handed over while driving is driven from its start.
+  if (waypointsContainer.get() != loaded_) {
+    waypointIndex = 0;
+    arrived = false;
+    loadRoute();
+  }
   const glm::vec3 position = transform().position();
   advance(position);
   steerTowards(*c, currentTarget());

@@ -20,14 +20,16 @@ class CarRoute final : public Component {
   std::vector<glm::vec3> points() const;
 };
 
-// The computer driver: drives the CarController on its object along `route` at `speed`,
+// The computer driver: drives the CarController on its object along `waypointsContainer` at
+// `speed`,
 // slowing for the turns ahead and braking to a stop at the route's end (or going round again
 // when `loop`). Enabling it starts the drive from the current waypoint; disabled, it leaves
 // the car braking.
 class CarAIControl final : public Component {
   HS_COMPONENT(CarAIControl)
  public:
-  Handle<CarRoute> route;
+  // The route; a placing marker hands one over by this name.
+  Handle<CarRoute> waypointsContainer;
   float speed = 8.f;          // metres a second on the straight
   float cornerSpeed = 3.5f;   // through a right-angle turn
   float reachDistance = 3.f;  // a waypoint this near counts as passed
@@ -47,11 +49,15 @@ class CarAIControl final : public Component {
 
  private:
   CarController* car() const;
+  bool passed(const glm::vec3& position) const;
   void advance(const glm::vec3& position);
   void steerTowards(CarController& car, const glm::vec3& target) const;
   void holdSpeed(CarController& car, float wanted) const;
 
+  void loadRoute();
+
   std::vector<glm::vec3> points_;
+  const CarRoute* loaded_ = nullptr;
 };
 
 }  // namespace hs
