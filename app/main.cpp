@@ -53,6 +53,7 @@ struct Options {
   std::string contentDir;
   std::string scene;
   std::optional<int> level;
+  std::string date;
   float renderScale = 0.f;  // 0: not given
   double seconds = 40.0;
   std::optional<long long> frames;
@@ -161,8 +162,11 @@ std::unique_ptr<SettingsStore> openDataDir(Engine& engine, const Options& option
                                  [](const std::string& problem) { Log::warning(problem); });
 }
 
+// The front end first, as a player starts; a level asked for on the command line is played
+// at once (tests, the bot, a developer), as is content without a front end.
 std::string firstScene(const Options& options, const fs::path& contentDir) {
   if (!options.scene.empty()) return options.scene;
+  if (options.level && fs::exists(contentDir / "scenes" / "MainScene.json")) return "MainScene";
   return fs::exists(contentDir / "scenes" / "Splash.json") ? "Splash" : "MainScene";
 }
 
@@ -289,6 +293,7 @@ int run(const Options& options) {
   installContentReaders(engine, contentDir);
 #endif
   if (options.level) engine.settings().setInt("Level", *options.level);
+  if (!options.date.empty()) engine.time().setDate(*LocalDate::parse(options.date));
   if (options.renderScale > 0.f)
     engine.settings().setFloat(render::kRenderScaleSetting, options.renderScale);
   host->attach(engine);
@@ -344,6 +349,14 @@ int main(int argc, char** argv) {
                                "Saves this level as the current one before starting (with --bot: "
                                "the one level to play)")
                     ->check(CLI::Range(0, kMaxLevelIndex));
+  cli.add_option("--date", options.date,
+                 "The local date the game sees, YYYY-MM-DD (default the system's), e.g. to "
+                 "try the daily rewards")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            return LocalDate::parse(text) ? "" : "must be a day written YYYY-MM-DD";
+          },
+          "DATE"));
   auto* seconds =
       cli.add_option("--seconds", options.seconds, "Length of a headless run (default 40)")
           ->check(kRunSeconds);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "frontend/main_menu_manager.h"
 #include "game/game_manager.h"
 #include "game/sound_manager.h"
 #include "platform/core/engine.h"
@@ -26,9 +27,13 @@ void RateUs::Reflect(Reflector<RateUs>& r) {
 }
 HS_DEFINE_COMPONENT(RateUs)
 
-void RateUs::OnStarted() {
+// Each time the dialog opens it asks afresh: no stars, submit off, the stars' panel up.
+void RateUs::OnEnabled() {
+  Rating = 0;
   Submit_Btn->interactable = false;
   for (const auto& star : Stars) star->setActive(false);
+  star_Panel->setActive(true);
+  feedback_Panel->setActive(false);
 }
 
 void RateUs::PickStar(int value) {
@@ -50,8 +55,10 @@ void RateUs::SubmitRating() {
   // A tap that reaches a submit button not yet enabled rates nothing.
   if (Rating < 1) return;
   if (Rating > 3) {
-    if (mainMenu)
-      Log::error("RateUs: the main menu's store link is not built yet");
+    if (mainMenu && MainMenuManager::Instance)
+      MainMenuManager::Instance->RateUs();
+    else if (mainMenu)
+      throw std::runtime_error("there is no MainMenuManager to open the store page");
     else if (GameManager::Instance)
       GameManager::Instance->RateUs();
     else
@@ -75,7 +82,13 @@ void RateUs::RatingDone() {
 // Both ways out lead on: in the game scene to the rest of the level's ending.
 void RateUs::close() {
   object().setActive(false);
-  if (mainMenu) return;
+  if (mainMenu) {
+    if (!MainMenuManager::Instance)
+      throw std::runtime_error("there is no MainMenuManager to go back to");
+    MainMenuManager::Instance->otherCanvas->object().setActive(false);
+    MainMenuManager::Instance->mainCanvas->object().setActive(true);
+    return;
+  }
   if (!GameManager::Instance) throw std::runtime_error("there is no GameManager to go on with");
   GameManager::Instance->ShowPrewin();
 }

@@ -26,7 +26,7 @@ class RateUs final : public Component {
   void Later();
   void RatingDone();
 
-  void OnStarted() override;
+  void OnEnabled() override;
 
  private:
   void close();

@@ -20,8 +20,13 @@
 #include "ads/ad_management.h"
 #include "ads/analytics.h"
 #include "ads/check_connectivity.h"
+#include "frontend/cl_manager.h"
+#include "frontend/game_load.h"
+#include "frontend/loading_canvas.h"
 #include "frontend/loading_script.h"
+#include "frontend/main_menu_manager.h"
 #include "frontend/rate_us.h"
+#include "frontend/setting_music.h"
 #include "game/fader.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
@@ -81,6 +86,13 @@ void registerGameTypes(TypeRegistry& types) {
   types.add<Analytics>();
   types.add<LoadingScript>();
   types.add<RateUs>();
+  types.add<GameLoad>();
+  types.add<LoadingCanvas>();
+  types.add<MainMenuManager>();
+  types.add<CLManager>();
+  types.add<ModeSelection>();
+  types.add<SettingMusic>();
+  addLevelGridCheck();
   types.add<ChatBox>();
   types.add<PlayerManager>();
   types.add<PlayerMove>();

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/surviving_instance.h"
+#include "platform/settings/settings_store.h"
 
 namespace hs {
 
@@ -25,9 +26,21 @@ void SoundManager::OnCreated() {
 }
 
 void SoundManager::OnStarted() {
+  if (instance.get() != this) return;
+  restoreSavedChoices();
   musicAudioSource->clip = backgroundMusic;
   musicAudioSource->loop = true;
   musicAudioSource->Play();
+}
+
+// The player's sound choice from an earlier run: a volume that is no number 0 to 1 is ignored.
+void SoundManager::restoreSavedChoices() {
+  const SettingsStore& saved = Engine::current().settings();
+  if (saved.hasKey("MusicOnPref")) {
+    const float volume = saved.getFloat("MusicOnPref", musicAudioSource->volume());
+    if (volume >= 0.f && volume <= 1.f) musicAudioSource->setVolume(volume);
+  }
+  if (saved.hasKey("SoundOnPref")) fxAudioSource->setMute(saved.getInt("SoundOnPref") != 1);
 }
 
 void playFX(FXType fXType) {

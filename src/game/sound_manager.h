@@ -36,6 +36,9 @@ class SoundManager final : public Component {
 
   void OnCreated() override;
   void OnStarted() override;
+
+ private:
+  void restoreSavedChoices();
 };
 
 // The effect through the registered sound service, the way buttons play their click. A scene

@@ -1,5 +1,6 @@
-// Level 18, the dream garden, played start to finish through the automation driver: the
-// mother walks straight up the stepping stones, the stairs rise out of the lawn as she reaches
+// Level 18, the dream garden, played start to finish through the automation driver: the plot
+// is offered first (declined: the way on opens whatever the answer), then the mother walks
+// straight up the stepping stones, the stairs rise out of the lawn as she reaches
 // the terrace, a line fades in, and she climbs to the windmill.
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ TEST_F(DreamGardenTest, StairsRiseAndTheMotherClimbsToTheWindmill) {
 
   EXPECT_FALSE(shown(std::string(kLevel) + "/Risen"));
   EXPECT_TRUE(shown(std::string(kLevel) + "/Sunken"));
+  // The offer takes the joystick away as she walks in; the driver's stick must let go too.
+  stick(1);
+  waitFor("MainCanvas/Joystick", false, 8);
+  stick(0);
+  waitFor("PopupCanvas/UserSelection/LandPanel/NoButton", true, 3);
+  click("PopupCanvas/UserSelection/LandPanel/NoButton");
+  waitFor(std::string(kLevel) + "/LandSold", true, 3);
+  waitFor(std::string(kLevel) + "/ForSale", false, 3);
+  waitFor(std::string(kLevel) + "/StairFoot", true, 3);
+  waitFor("MainCanvas/Joystick", true, 3);
   stick(1);
   waitFor(std::string(kLevel) + "/Risen", true, 8);
   EXPECT_FALSE(shown(std::string(kLevel) + "/Sunken"));

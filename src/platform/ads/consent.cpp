@@ -9,6 +9,7 @@ namespace hs {
 void ConsentController::Reflect(Reflector<ConsentController>& r) {
   r.field("consentRequired", &ConsentController::consentRequired)
       .field("formAnswer", &ConsentController::formAnswer)
+      .field("answerDelay", &ConsentController::answerDelay)
       .op("LoadGame", &ConsentController::LoadGame)
       .op("ShowPrivacyOptionsForm", &ConsentController::ShowPrivacyOptionsForm);
 }
@@ -18,11 +19,12 @@ void ConsentController::GatherConsent(std::function<void(const std::string&)> do
   Engine& engine = Engine::current();
   // A person at the window answers the form; a run nobody watches answers by the setting.
   const bool personAnswers = !AdNetwork::of(engine).closesByItself;
-  if (consentRequired && state_ != ConsentStatus::Obtained && personAnswers)
-    return showForm(engine, std::move(done));
+  const bool formNeeded = consentRequired && state_ != ConsentStatus::Obtained;
+  if (formNeeded && onFormShown) onFormShown();
+  if (formNeeded && personAnswers) return showForm(engine, std::move(done));
   Handle<ConsentController> self(this);
   Timers::Spec spec;
-  spec.duration = 0.f;
+  spec.duration = formNeeded && answerDelay > 0.f ? answerDelay : 0.f;
   spec.unscaled = true;
   spec.owner = &object();
   spec.onFinish = [self, done = std::move(done)] {
@@ -69,6 +71,7 @@ void ConsentController::OnDestroyed() {
 }
 
 void ConsentController::LoadGame() {
+  if (onGameLoading) onGameLoading();
   if (onLoadGame) onLoadGame();
 }
 

@@ -23,6 +23,8 @@ class ConsentController final : public Component {
   bool consentRequired = false;
   // "gathered" or "declined"; a declined form completes with an error text.
   std::string formAnswer = "gathered";
+  // How long nobody-watching takes to answer a form that is needed, in unscaled seconds.
+  float answerDelay = 0.f;
 
   // Gathers consent; `done` gets an error text, empty when consent allows ads.
   void GatherConsent(std::function<void(const std::string& error)> done);
@@ -35,6 +37,9 @@ class ConsentController final : public Component {
 
   // Where the load-game operation leads (set by the advertising service).
   std::function<void()> onLoadGame;
+  // The boot screen's hooks: the form is needed now, and the game is about to load.
+  std::function<void()> onFormShown;
+  std::function<void()> onGameLoading;
 
   void OnDestroyed() override;
 

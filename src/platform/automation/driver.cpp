@@ -206,9 +206,11 @@ void Driver::serve(std::istream& in, const std::function<bool(const std::string&
 
 json Driver::dispatch(const std::string& cmd, const json& r) {
   using Handler = json (Driver::*)(const json&);
+  // clang-format off
   static const std::pair<const char*, Handler> commands[] = {
       {"step", &Driver::cmdStep},
       {"scene", &Driver::cmdScene},
+      {"date", &Driver::cmdDate},
       {"load", &Driver::cmdLoad},
       {"get", &Driver::cmdGet},
       {"set", &Driver::cmdSet},
@@ -224,6 +226,7 @@ json Driver::dispatch(const std::string& cmd, const json& r) {
       {"screenshot", &Driver::cmdScreenshot},
       {"quit", &Driver::cmdQuit},
   };
+  // clang-format on
   for (const auto& [name, handler] : commands)
     if (cmd == name) return (this->*handler)(r);
   throw Refusal{"unknown command " + inQuotes(cmd)};
@@ -307,6 +310,17 @@ json Driver::cmdStep(const json& r) {
 
 json Driver::cmdScene(const json&) {
   return {{"scene", engine_.activeSceneName()}};
+}
+
+// The local date the game reads (the daily rewards): {"value":"2026-12-31"} fixes it.
+json Driver::cmdDate(const json& r) {
+  if (r.contains("value")) {
+    const std::string text = needString(r, "value");
+    const auto date = LocalDate::parse(text);
+    if (!date) throw Refusal{"date " + inQuotes(text) + " is not a day written YYYY-MM-DD"};
+    engine_.time().setDate(*date);
+  }
+  return {{"value", engine_.time().localDate().text()}};
 }
 
 json Driver::cmdLoad(const json& r) {

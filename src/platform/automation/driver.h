@@ -65,6 +65,7 @@ class Driver {
   json dispatch(const std::string& cmd, const json& request);
   json cmdStep(const json& r);
   json cmdScene(const json& r);
+  json cmdDate(const json& r);
   json cmdLoad(const json& r);
   json cmdGet(const json& r);
   json cmdSet(const json& r);

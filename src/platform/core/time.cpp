@@ -9,10 +9,24 @@ std::chrono::system_clock::time_point Time::now() const {
 }
 
 int Time::dayOfYear() const {
+  return localDate().dayOfYear();
+}
+
+LocalDate Time::localDate() const {
   const std::time_t t = std::chrono::system_clock::to_time_t(now());
   std::tm local{};
   localtime_r(&t, &local);
-  return local.tm_yday + 1;
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void Time::setDate(const LocalDate& date) {
+  std::tm local{};
+  local.tm_year = date.year - 1900;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  fixedClock_ = std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 void Time::beginFrame(float unscaledSeconds) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/core/local_date.h"
+
 namespace hs {
 
 // The clock of the frame loop. Headless runs and tests step a fixed frame time, so every run
@@ -26,6 +28,9 @@ class Time {
   void setClock(std::optional<std::chrono::system_clock::time_point> fixed) { fixedClock_ = fixed; }
   // Day of the year, 1 to 366, of the local date.
   int dayOfYear() const;
+  LocalDate localDate() const;
+  // Fixes the clock at noon of `date`, local time, so that a time zone never moves the day.
+  void setDate(const LocalDate& date);
 
   // Called by the frame loop at the start of a frame.
   void beginFrame(float unscaledSeconds);

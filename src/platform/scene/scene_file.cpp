@@ -835,6 +835,17 @@ SceneObject* readPrefab(const fs::path& contentDir, std::string_view name, Scene
   return readPrefabFrom(content, name, into, diag);
 }
 
+namespace {
+std::map<std::string, CrossSceneCheck>& crossSceneChecks() {
+  static std::map<std::string, CrossSceneCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void addCrossSceneCheck(const std::string& name, CrossSceneCheck check) {
+  crossSceneChecks()[name] = std::move(check);
+}
+
 Diagnostics validateContent(const fs::path& contentDir) {
   Diagnostics out;
   std::error_code ec;
@@ -866,14 +877,21 @@ Diagnostics validateContent(const fs::path& contentDir) {
     if (seen.insert(text).second) out.error(text);
     return true;
   };
+  std::vector<std::unique_ptr<Scene>> readScenes;
+  std::map<std::string, const Scene*> cleanScenes;
   for (const auto& file : contentFiles(contentDir, *files, "scenes")) {
     if (unusable(file, "scenes")) continue;
-    Scene scene(file.second);
-    Reading reading(content, scene);
+    auto scene = std::make_unique<Scene>(file.second);
+    Reading reading(content, *scene);
     reading.readScene(file.first, file.first.generic_string());
     reading.finish();
+    const bool clean = reading.ok();
     reading.flushInto(out, &seen);
+    if (clean) cleanScenes[scene->name()] = scene.get();
+    readScenes.push_back(std::move(scene));
   }
+  for (const auto& [name, check] : crossSceneChecks()) check(cleanScenes, out);
+  readScenes.clear();
   for (const auto& file : contentFiles(contentDir, *files, "prefabs")) {
     if (unusable(file, "prefabs")) continue;
     Scene scene("prefab");

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -45,5 +49,12 @@ SceneObject* readPrefab(const std::filesystem::path& contentDir, std::string_vie
 // level file is checked as part of the scene that includes it, and also alone for syntax),
 // returning every error, each once.
 Diagnostics validateContent(const std::filesystem::path& contentDir);
+
+// A check that needs several scenes at once (one scene's table sized by another's objects).
+// validateContent runs every check added, once, after reading all scenes; each scene that read
+// without errors is passed under its name. Adding the same check twice (same `name`) keeps one.
+using CrossSceneCheck =
+    std::function<void(const std::map<std::string, const Scene*>& scenes, Diagnostics& out)>;
+void addCrossSceneCheck(const std::string& name, CrossSceneCheck check);
 
 }  // namespace hs
