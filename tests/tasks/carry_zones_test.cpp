@@ -129,9 +129,9 @@ TEST_F(CarryTest, PickedItemRidesInTheHandAndTheHoldPoseFollows) {
   pd.itemWait = 1.5f;
   enterZone(*zone, mom());
   stepSinceEntry(2.0);
-  // It eases towards the hands without having to reach them.
+  // It eases into her hands by the end of its move, however far away it lay.
   const glm::vec3 offset = item.transform().position() - hold->transform().position();
-  EXPECT_LT(glm::length(offset), 0.5f);
+  EXPECT_LT(glm::length(offset), 0.05f);
   EXPECT_EQ(item.transform().parent(), &hold->transform());
   EXPECT_TRUE(param(mom(), "carry"));
   mom().transform().setPosition({5.f, 0.f, 5.f});
