@@ -75,6 +75,8 @@ ButtonWish wishFor(const std::string& words) {
       " exit ", " video", " double",  " watch",   " store", " privacy"};
   for (std::string_view word : kLeaves)
     if (mentions(words, word)) return ButtonWish::Never;
+  // A dress is tried on before the panel's OK keeps it.
+  if (mentions(words, " dress")) return ButtonWish::Choose;
   // The action button of a pick-up or drop zone moves the level on as OK does, and an
   // activity's "more?" answered yes plays the activity to its end.
   static constexpr std::array<std::string_view, 15> kGoOn = {
@@ -134,7 +136,9 @@ Button* Screen::buttonToPress(const PressCount& pressed, bool canPay) const {
     const int presses = pressed ? pressed(*button) : 0;
     // An offer that three tries did not buy (no video to be had) is left by the way out.
     const bool buying = known.wish == ButtonWish::Buy || known.wish == ButtonWish::BuyForVideo;
-    const ButtonWish wish = buying && presses >= kBuyTries ? ButtonWish::Other : known.wish;
+    ButtonWish wish = buying && presses >= kBuyTries ? ButtonWish::Other : known.wish;
+    // A choice tried once is made: the panel's OK comes next, not the same choice again.
+    if (wish == ButtonWish::Choose && presses > 0) wish = ButtonWish::Other;
     const Rank rank{wish, presses, sortingOrderOf(*button)};
     if (best && !rank.before(bestRank)) continue;
     best = button;

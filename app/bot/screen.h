@@ -17,10 +17,11 @@ class SceneObject;
 bool onScreen(const SceneObject& object);
 
 // How keen a player who wants to get on is to press a button, by what it says (its name and
-// its label): going on (OK, next, close, good job, skip) beats anything else, then buying what
-// the story offers (with coins, or for a video when the coins are short), and some buttons are
-// never pressed to get on (home, pause, settings, restart, ads, rating, shops).
-enum class ButtonWish { GoOn = 0, Buy = 1, BuyForVideo = 2, Other = 3, Never = 4 };
+// its label): a choice the panel asks for (a dress) is tried once before going on, going on
+// (OK, next, close, good job, skip) beats anything else, then buying what the story offers
+// (with coins, or for a video when the coins are short), and some buttons are never pressed to
+// get on (home, pause, settings, restart, ads, rating, shops).
+enum class ButtonWish { Choose = 0, GoOn = 1, Buy = 2, BuyForVideo = 3, Other = 4, Never = 5 };
 ButtonWish wishFor(const std::string& nameAndLabel);
 
 // The interface as a player sees it, read from the loaded scenes.

@@ -190,32 +190,19 @@ void OnDestinationTriggersTask::otherArrives(SceneObject& arriving) {
   }
 }
 
-namespace {
-
-// The panel goes on with `next` once the player has chosen; the report pages open at the
-// page the level has reached.
-template <class S>
-void handOver(S& selection, const Handle<SceneObject>& next, bool report) {
-  if constexpr (requires { selection.ReportShow(); }) {
-    if (report) selection.ReportShow();
-  } else if (report) {
-    Log::warning("the choice panel has no report pages yet; it opens empty");
-  }
-  if constexpr (requires { selection.nextCheckpoint = next; })
-    selection.nextCheckpoint = next;
-  else
-    selection.afterBought = next;
-}
-
-}  // namespace
-
 void OnDestinationTriggersTask::openSelection(Image& subPanel, bool report) {
   GameManager& gm = game();
   SceneObject& panel = gm.userSelection->object();
+  // The dress page has no opening call of its own to bring up the canvas the panel is on.
+  if (SceneObject* parent = panel.parent())
+    if (Canvas* canvas = parent->getComponentInParent<Canvas>(true))
+      canvas->object().setActive(true);
   panel.setActive(true);
   subPanel.object().setActive(true);
   UserSelection& selection = carried<UserSelection>(panel, "GameManager.userSelection");
-  handOver(selection, nextCheckpoint, report);
+  // The report pages open at the page the level has reached.
+  if (report) selection.ReportShow();
+  selection.nextCheckpoint = nextCheckpoint;
   Engine::current().destroy(object());
 }
 

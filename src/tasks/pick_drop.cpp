@@ -184,10 +184,14 @@ Routine PickDrop::OnItemPick() {
   if (!animator.GetBool("cart")) animator.SetBool("carry", true);
   const Time& time = Engine::current().time();
   while (elapsedTime < itemWait) {
-    const float step = time.deltaTime() / 0.75f;
+    // Easing alone leaves a third of the way still to go after a second, and the item would
+    // ride beside her hands for good: the last of the move closes what remains.
+    const float dt = time.deltaTime();
+    const float left = itemWait - elapsedTime;
+    const float step = std::min(std::max(dt / 0.75f, left > dt ? dt / left : 1.f), 1.f);
     Transform& t = moving.transform();
-    t.setPosition(slerpPoint(t.position(), hold.position(), std::min(step, 1.f)));
-    t.setRotation(glm::slerp(t.rotation(), hold.rotation(), std::min(step, 1.f)));
+    t.setPosition(slerpPoint(t.position(), hold.position(), step));
+    t.setRotation(glm::slerp(t.rotation(), hold.rotation(), step));
     elapsedTime += time.deltaTime();
     co_await EndOfFrame{};
   }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "bot/level_bot.h"
 #include "bot/screen.h"
@@ -113,6 +115,7 @@ TEST(ButtonWishTest, GoesOnWithWhatAPlayerWouldPress) {
       {"Eyeshadow", "", ButtonWish::Other},
       {"TaskButton", "", ButtonWish::Other},
       {"ActionButton", "", ButtonWish::GoOn},
+      {"Dress2", "", ButtonWish::Choose},
       {"TransactionButton", "", ButtonWish::Other},
       {"Star3", "", ButtonWish::Other},
       {"BookButton", "", ButtonWish::Other},
@@ -166,6 +169,39 @@ TEST(ButtonWishTest, AnOfferIsBoughtWithCoinsWhenTheyCoverItElseForAVideo) {
   EXPECT_EQ(screen.buttonToPress({}, false), video);
   const auto tried = [&](const Button& b) { return &b == video ? 3 : 0; };
   EXPECT_EQ(screen.buttonToPress(tried, false), leave) << "no video to be had: the way out";
+}
+
+TEST(ButtonWishTest, EachDressIsTriedOnceAndThenOkKeepsTheLast) {
+  Engine engine;
+  std::vector<Button*> dresses;
+  Button* ok = nullptr;
+  Diagnostics diag;
+  ASSERT_TRUE(engine.loadSceneNow(
+      std::string("Wardrobe"),
+      [&](Scene& scene, Diagnostics&) {
+        SceneObject& canvas = scene.createObject("PopupCanvas");
+        canvas.addComponent<Canvas>();
+        ok = &scene.createObject("OkButton", &canvas).addComponent<Button>();
+        for (const char* name : {"Dress0", "Dress1"})
+          dresses.push_back(&scene.createObject(name, &canvas).addComponent<Button>());
+        return true;
+      },
+      diag))
+      << diag.joined();
+  Screen screen;
+  screen.rescan(engine);
+  std::map<const Button*, int> presses;
+  const auto pressed = [&](const Button& b) { return presses.count(&b) ? presses.at(&b) : 0; };
+  std::vector<Button*> order;
+  for (int i = 0; i < 4; ++i) {
+    Button* next = screen.buttonToPress(pressed);
+    ASSERT_NE(next, nullptr);
+    order.push_back(next);
+    ++presses[next];
+  }
+  EXPECT_TRUE(order[0] != ok && order[1] != ok && order[0] != order[1]) << "both dresses first";
+  EXPECT_EQ(order[2], ok);
+  EXPECT_EQ(order[3], ok) << "a dress tried is not tried again";
 }
 
 }  // namespace

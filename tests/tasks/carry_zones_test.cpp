@@ -4,6 +4,7 @@
 
 #include "actors/nav_mesh_test.h"
 #include "actors/player_manager.h"
+#include "game/user_selection.h"
 #include "platform/minimap/minimap_marker.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/physics/rigid_body.h"
@@ -128,9 +129,9 @@ TEST_F(CarryTest, PickedItemRidesInTheHandAndTheHoldPoseFollows) {
   pd.itemWait = 1.5f;
   enterZone(*zone, mom());
   stepSinceEntry(2.0);
-  // It eases towards the hands without having to reach them.
+  // It eases into her hands by the end of its move, however far away it lay.
   const glm::vec3 offset = item.transform().position() - hold->transform().position();
-  EXPECT_LT(glm::length(offset), 0.5f);
+  EXPECT_LT(glm::length(offset), 0.05f);
   EXPECT_EQ(item.transform().parent(), &hold->transform());
   EXPECT_TRUE(param(mom(), "carry"));
   mom().transform().setPosition({5.f, 0.f, 5.f});
@@ -323,6 +324,56 @@ TEST_F(DestinationTest, ThePlayerKeepsHerControlsInAZoneMeantForOthersAndStrange
   box.addComponent<BoxCollider>();
   arrive(box);
   EXPECT_FALSE(d.player);
+}
+
+TEST_F(DestinationTest, TheWardrobeAndTheReportOpenTheirPageOfThePanelAndGoOnce) {
+  Scene& s = scene();
+  mom().getComponent<PlayerManager>()->texture_Num.assign(20, 0);
+  SceneObject& panel = hidden(s, "UserSelection", g.popup);
+  g.gm->userSelection = &panel.addComponent<Image>();
+  UserSelection& shop = panel.addComponent<UserSelection>();
+  g.gm->dressPanel = &hidden(s, "DressPanel", &panel).addComponent<Image>();
+  g.gm->reportPanel = &hidden(s, "ReportPanel", &panel).addComponent<Image>();
+  shop.reportText =
+      &s.createObject("ReportText", &g.gm->reportPanel->object()).addComponent<Text>();
+  SceneObject& view = hidden(s, "View");
+  shop.reportInfo = {{"Healthy as ever", {}, &view}};
+  const struct {
+    const char* name;
+    bool OnDestinationTriggersTask::*flag;
+    Handle<Image> GameManager::*subPanel;
+    const char* text;
+  } cases[] = {
+      {"wardrobe", &OnDestinationTriggersTask::dressShow, &GameManager::dressPanel, ""},
+      {"report", &OnDestinationTriggersTask::reportShow, &GameManager::reportPanel,
+       "Healthy as ever"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.popup->setActive(false);
+    panel.setActive(false);
+    (*g.gm.*c.subPanel)->object().setActive(false);
+    shop.nextCheckpoint.reset();
+    OnDestinationTriggersTask& d = addDestination();
+    d.*c.flag = true;
+    // With both, the wardrobe's choice comes first: no change on the spot.
+    d.dressChange = c.flag == &OnDestinationTriggersTask::dressShow;
+    SceneObject& after = hidden(s, std::string(c.name) + "Next");
+    d.nextCheckpoint = &after;
+    g.joystick->setActive(true);
+    arrive(mom());
+    EXPECT_FALSE(g.joystick->activeSelf());
+    stepSinceEntry(0.45);
+    EXPECT_FALSE(panel.activeSelf());
+    stepSinceEntry(0.55);
+    EXPECT_TRUE((*g.gm.*c.subPanel)->object().activeInHierarchy()) << "shown on its canvas";
+    EXPECT_EQ(shop.nextCheckpoint.get(), &after);
+    EXPECT_EQ(shop.reportText->text, c.text);
+    EXPECT_TRUE(zoneGone()) << "the zone opens the panel once";
+    EXPECT_FALSE(after.activeSelf()) << "the panel goes on once the player has chosen";
+  }
+  EXPECT_EQ(g.gm->count, 1);
+  EXPECT_TRUE(view.activeSelf());
 }
 
 }  // namespace
