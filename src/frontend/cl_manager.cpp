@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/settings/settings_store.h"
+#include "ui/scale_animation.h"
 
 namespace hs {
 
@@ -45,7 +46,9 @@ void CLManager::OnStarted() {
       entry.button->interactable = false;
     }
     // Past the last level every level is done and none is marked.
-    if (entry.glow) entry.glow->setActive(static_cast<size_t>(unlocked) == i);
+    const bool next = static_cast<size_t>(unlocked) == i;
+    if (entry.glow) entry.glow->setActive(next);
+    if (auto* pulse = entry.button->getComponent<ScaleAnimation>()) pulse->setEnabled(next);
   }
 }
 

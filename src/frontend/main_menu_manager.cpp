@@ -19,6 +19,7 @@ namespace hs {
 void MainMenuManager::Rewards::Reflect(Reflector<Rewards>& r) {
   r.field("rewardButton", &Rewards::rewardButton)
       .field("rewardAmount", &Rewards::rewardAmount)
+      .field("animation", &Rewards::animation)
       .field("glow", &Rewards::glow);
 }
 
@@ -174,7 +175,7 @@ void MainMenuManager::RewardsCheck() {
   rewardsPanel->object().setActive(true);
   for (Rewards& reward : rewards) {
     reward.rewardButton->interactable = false;
-    if (reward.glow) reward.glow->setActive(false);
+    markDay(reward, false);
   }
   Rewards& today = rewards[day];
   // A check run again replaces the day's listener rather than stacking a second payment.
@@ -185,7 +186,13 @@ void MainMenuManager::RewardsCheck() {
     if (self) self->CollectReward(day);
   });
   today.rewardButton->interactable = true;
-  if (today.glow) today.glow->setActive(true);
+  markDay(today, true);
+}
+
+// The ring first: a pulse on the ring itself starts only once the ring is shown.
+void MainMenuManager::markDay(Rewards& day, bool due) {
+  if (day.glow) day.glow->setActive(due);
+  if (day.animation) day.animation->setEnabled(due);
 }
 
 void MainMenuManager::forgetRewardListener() {
@@ -201,7 +208,7 @@ void MainMenuManager::CollectReward(int day) {
     return;
   }
   Rewards& reward = rewards[day];
-  if (reward.glow) reward.glow->setActive(false);
+  markDay(reward, false);
   // One payment per check: the day's button is spent once it has paid.
   reward.rewardButton->interactable = false;
   forgetRewardListener();

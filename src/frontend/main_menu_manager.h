@@ -5,6 +5,7 @@
 
 #include "platform/core/reflect.h"
 #include "platform/ui/widgets.h"
+#include "ui/scale_animation.h"
 
 namespace hs {
 
@@ -18,6 +19,8 @@ class MainMenuManager final : public Component {
   struct Rewards {
     Handle<Button> rewardButton;
     int rewardAmount = 0;
+    // Optional: pulses while the day can be collected.
+    Handle<ScaleAnimation> animation;
     // Optional: lit on the day that can be collected.
     Handle<SceneObject> glow;
     static constexpr const char* kRecordName = "MainMenuManager.Rewards";
@@ -80,6 +83,7 @@ class MainMenuManager final : public Component {
   void offerConsentOptions();
   bool rewardDue();
   void forgetRewardListener();
+  static void markDay(Rewards& day, bool due);
   Handle<Button> rewardButton_;
   Button::ListenerId rewardListener_ = 0;
   int calendarDay();

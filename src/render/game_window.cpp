@@ -66,6 +66,9 @@ struct GameWindow::Impl {
   DrawList list;
   Handle<Component> pressed;
   std::set<std::string> heldKeys;
+  // Until the window first has the focus it is still opening: a window manager's first mapping
+  // can reach us as a minimise and a restore, which is no trip to the background.
+  bool focusedOnce = false;
   Engine* watched = nullptr;  // the engine whose settings the lifecycle watch flushes
 };
 
@@ -344,10 +347,11 @@ void GameWindow::pumpEvents(Engine& engine) {
         AppLifecycle::of(engine).lowMemory();
         break;
       case SDL_WINDOWEVENT:
-        // On a desktop a minimised window is the background.
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) impl_->focusedOnce = true;
+        // On a desktop a minimised window is the background, once the window is open.
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && impl_->focusedOnce)
           AppLifecycle::of(engine).enterBackground(engine);
-        else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED && impl_->focusedOnce)
           AppLifecycle::of(engine).enterForeground(engine);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys let go while another window had the keyboard would stay held for ever.

@@ -82,7 +82,10 @@ TEST_F(FrontEndTest, FromTheFirstScreenThroughALevelAndBackToTheMenu) {
   // A first start ever: the first day's reward is due at once, and only that day's.
   EXPECT_TRUE(shown(kRewards));
   EXPECT_EQ(openDays(), std::vector<int>{1});
+  const std::string ring = std::string(kRewards) + "/Day1/Glow";
+  EXPECT_TRUE(get(ring, "ScaleAnimation", "enabled")) << "the due day pulses";
   click(std::string(kRewards) + "/Day1");
+  EXPECT_FALSE(get(ring, "ScaleAnimation", "enabled")) << "a paid day stops pulsing";
   EXPECT_EQ(get(std::string(kSuccess) + "/Message", "Text", "text"), "You Got 50 Coins.");
   EXPECT_EQ(saved("Coins"), 50);
   EXPECT_EQ(saved("CollectedDay"), 1);
@@ -108,6 +111,9 @@ TEST_F(FrontEndTest, FromTheFirstScreenThroughALevelAndBackToTheMenu) {
   waitFor("SelectorCanvas/LevelScreen");
   EXPECT_FALSE(shown("SelectorCanvas/ModeScreen"));
   EXPECT_FALSE(interactable(std::string(kGrid) + "2"));
+  EXPECT_TRUE(get(std::string(kGrid) + "1", "ScaleAnimation", "enabled"))
+      << "the next level pulses";
+  EXPECT_FALSE(get(std::string(kGrid) + "2", "ScaleAnimation", "enabled"));
   send({{"cmd", "call"}, {"component", "CLManager"}, {"method", "LevelSelect"}, {"arg", 1}});
   EXPECT_FALSE(send({{"cmd", "prefs"}, {"op", "has"}, {"key", "Level"}})["value"]);
   click(std::string(kGrid) + "1");
@@ -191,7 +197,8 @@ TEST_F(FrontEndTest, SavedProgressOutOfRangeNeverReachesPastTheGridOrTheCalendar
     for (int level = 1; level <= 20; ++level) {
       const std::string button = kGrid + std::to_string(level);
       EXPECT_EQ(interactable(button), level <= c.open) << c.savedLevel << " " << level;
-      EXPECT_EQ(object(button + "/Glow")["active"], level == c.marked) << c.savedLevel << " " << level;
+      EXPECT_EQ(object(button + "/Glow")["active"], level == c.marked)
+          << c.savedLevel << " " << level;
     }
   }
   date("2026-06-01");

@@ -89,7 +89,8 @@ TEST_F(AppLifecycleTest, TheBackgroundPausesAndFlushesAndTheReturnRaisesTheNotic
   EXPECT_FALSE(audio->paused);
   EXPECT_EQ(foregroundNotices, 1) << "one return, one notice";
 
-  // A desktop window minimised and restored is the same round trip.
+  // A desktop window minimised and restored is the same round trip, once it has been open.
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
   send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
   frame();
   EXPECT_TRUE(app.inBackground());
@@ -97,6 +98,32 @@ TEST_F(AppLifecycleTest, TheBackgroundPausesAndFlushesAndTheReturnRaisesTheNotic
   frame();
   EXPECT_FALSE(app.inBackground());
   EXPECT_EQ(foregroundNotices, 2);
+}
+
+// A window manager may map a new window as a minimise and a restore before its first focus: the
+// window is opening, not coming back, so the app-open ad waits for the splash bar.
+TEST_F(AppLifecycleTest, ANewWindowOpeningIsNoReturnFromTheBackground) {
+  AppLifecycle& app = AppLifecycle::of(engine);
+  for (Uint8 opening : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_SHOWN,
+                        SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
+    send(SDL_WINDOWEVENT, opening);
+  frame();
+  EXPECT_FALSE(app.inBackground());
+  EXPECT_FALSE(audio->paused);
+  EXPECT_EQ(foregroundNotices, 0);
+
+  // Focus moving to another window and back is no trip either.
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  frame();
+  EXPECT_EQ(foregroundNotices, 0);
+
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  frame();
+  EXPECT_TRUE(app.inBackground());
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  frame();
+  EXPECT_EQ(foregroundNotices, 1);
 }
 
 TEST_F(AppLifecycleTest, LowMemoryIsLoggedAndChangesNothingElse) {
