@@ -49,8 +49,9 @@ TEST_F(DreamGardenTest, StairsRiseAndTheMotherClimbsToTheWindmill) {
 
   // A step on, the agent's talk; its close shows the foot of the terrace.
   stick(1);
-  waitFor("MainCanvas/DialogBox", true, 5);
+  waitFor("MainCanvas/Joystick", false, 5);
   stick(0);
+  waitFor("MainCanvas/DialogBox", true, 3);
   EXPECT_FALSE(shown(std::string(kLevel) + "/StairFoot"));
   for (const char* button : {"NextButton", "NextButton", "CloseButton"}) {
     const std::string path = std::string("MainCanvas/DialogBox/") + button;
