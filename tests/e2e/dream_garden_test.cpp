@@ -1,7 +1,7 @@
 // Level 18, the dream garden, played start to finish through the automation driver: the plot
-// is offered first (declined: the way on opens whatever the answer), then the mother walks
-// straight up the stepping stones, the stairs rise out of the lawn as she reaches
-// the terrace, a line fades in, and she climbs to the windmill.
+// is offered first (declined: the way on opens whatever the answer), the agent selling it has a
+// word with her, then the mother walks straight up the stepping stones, the stairs rise out of
+// the lawn as she reaches the terrace, a line fades in, and she climbs to the windmill.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,19 @@ TEST_F(DreamGardenTest, StairsRiseAndTheMotherClimbsToTheWindmill) {
   click("PopupCanvas/UserSelection/LandPanel/NoButton");
   waitFor(std::string(kLevel) + "/LandSold", true, 3);
   waitFor(std::string(kLevel) + "/ForSale", false, 3);
+  waitFor("MainCanvas/Joystick", true, 3);
+
+  // A step on, the agent's talk; its close shows the foot of the terrace.
+  stick(1);
+  waitFor("MainCanvas/Joystick", false, 5);
+  stick(0);
+  waitFor("MainCanvas/DialogBox", true, 3);
+  EXPECT_FALSE(shown(std::string(kLevel) + "/StairFoot"));
+  for (const char* button : {"NextButton", "NextButton", "CloseButton"}) {
+    const std::string path = std::string("MainCanvas/DialogBox/") + button;
+    waitFor(path, true, 3);
+    click(path);
+  }
   waitFor(std::string(kLevel) + "/StairFoot", true, 3);
   waitFor("MainCanvas/Joystick", true, 3);
   stick(1);
