@@ -8,6 +8,7 @@
 #include "game/game_manager.h"
 #include "game/saved_ints.h"
 #include "game/score_manager.h"
+#include "game/sound_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -321,6 +322,7 @@ void UserSelection::wearJewelry(const Handle<SceneObject>& worn,
 void UserSelection::SelectJewelry(int x) {
   // One choice a step: the items are hidden until the next step shows them again.
   if (doneRunning_ || jewelryChosen_) return;
+  playFX(FXType::ButtonClick);
   jewelryChosen_ = true;
   if (necklace)
     wearJewelry(necklaceWorn, necklaceMaterial, x, "necklaceMaterial");
