@@ -138,6 +138,10 @@ TEST_F(ActivityLevelsTest, TheParlourEndsWithHerWearingTheChosenJewels) {
 TEST_F(ActivityLevelsTest, TheWorkoutAsksForMoreUntilTheLastExercise) {
   startLevel(11);
   const std::string canvas = "Levels/Level11/WorkoutCanvas/";
+  // The trainer greets her inside the door and sends her on to the first mat.
+  walkIn();
+  talkThrough(11);
+  EXPECT_TRUE(shown("Levels/Level11/WarmUpZone"));
   walkIn();
   waitFor(canvas + "Intro/StartButton", true, 5);
   click(canvas + "Intro/StartButton");
@@ -167,6 +171,10 @@ TEST_F(ActivityLevelsTest, TheWorkoutAsksForMoreUntilTheLastExercise) {
 
 TEST_F(ActivityLevelsTest, TheDanceClassDancesEachDanceUnderTheDanceCamera) {
   startLevel(12);
+  // The dance teacher welcomes her inside the door; then onto the floor.
+  walkIn();
+  talkThrough(12);
+  EXPECT_TRUE(shown("Levels/Level12/DanceFloor"));
   walkIn();
   waitFor("ExerciseCanvas/ActionButton", true, 3);
   EXPECT_TRUE(shown("Levels/Level12/DanceCamera"));

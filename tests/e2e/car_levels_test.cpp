@@ -94,6 +94,12 @@ TEST_F(CarLevelsTest, TheSchoolRunIsDrivenUpTheLaneAndEndsWithARideHome) {
                 object("Levels/Level8/SchoolDoor")["position"]),
             1.0);
 
+  // The teacher has a word with her by the door; its close shows the shuttle stop.
+  EXPECT_FALSE(shown("Levels/Level8/ShuttleStop"));
+  stepInto("Levels/Level8/SchoolZone");
+  talkThrough(8);
+  EXPECT_TRUE(shown("MainCanvas/Joystick"));
+
   // The shuttle takes her home: she is out of sight while it drives down the lane.
   stepInto("Levels/Level8/ShuttleStop");
   send({{"cmd", "step"}, {"seconds", 1.6}});

@@ -41,6 +41,29 @@ class ContentPlayTest : public EngineTest {
     EXPECT_EQ(reply.value("log", json::array()), json::array()) << path;
   }
 
+  // The level's next talk, line by line as a player reads it: each line with its speaker's
+  // portrait under the chat camera, next after each line and close after the last.
+  void talkThrough(int level, int talk = 0) {
+    const std::string box = "MainCanvas/DialogBox";
+    const json lines = get("GameController", "ChatBox", "Lvl_Num")[level]["talk"][talk]["chatNum"];
+    ASSERT_FALSE(lines.empty());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(i);
+      send({{"cmd", "wait"}, {"path", box}, {"timeout", 5}});
+      EXPECT_EQ(get(box + "/Line", "Text", "text"), lines[i]["chat"]);
+      EXPECT_EQ(get(box + "/Portrait", "Image", "sprite"), lines[i]["img"]);
+      EXPECT_TRUE(shown("ChatCamera"));
+      EXPECT_FALSE(shown("MainCamera"));
+      const bool last = i + 1 == lines.size();
+      const std::string button = box + (last ? "/CloseButton" : "/NextButton");
+      send({{"cmd", "wait"}, {"path", button}, {"timeout", 2}});
+      click(button);
+    }
+    send({{"cmd", "step"}});  // the box hands play back in the next frame
+    EXPECT_FALSE(shown(box));
+    EXPECT_FALSE(shown("ChatCamera"));
+  }
+
   Driver driver{engine};
 };
 

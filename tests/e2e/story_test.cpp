@@ -1,9 +1,11 @@
 // The game's own cut-scene and conversation played through the automation driver, in-process:
-// level 1's opening fly-over and level 0's morning talk, as content/ has them.
+// level 1's opening fly-over and level 0's morning talk, as content/ has them, and the talks of
+// every level against their camera placements and portraits.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "content_play.h"
@@ -165,6 +167,30 @@ TEST_F(StoryPlayTest, TheMorningTalkPlaysLineByLineToItsClose) {
   EXPECT_EQ(get("Levels/Level0/Daughter", "NavAgent", "enabled"), true);
   EXPECT_EQ(get("Levels/Level0/Daughter", "NavMeshTest", "enabled"), true);
   EXPECT_EQ(get("GameController", "ChatBox", "Lvl_Num")[0]["WalkAfterChat"], false);
+}
+
+// Every line of every level's talks has its chat camera placement and a portrait that ships, so
+// no talk is shown from wherever the camera last stood or with an empty face.
+TEST_F(StoryPlayTest, EveryTalkLineHasItsCameraPlacementAndAShippedPortrait) {
+  startLevel(0);
+  const json levels = get("GameController", "ChatBox", "Lvl_Num");
+  const json cameras = get("ChatCamera", "ChatCamera", "cameraManager");
+  ASSERT_EQ(cameras.size(), levels.size());
+  for (size_t level = 0; level < levels.size(); ++level) {
+    const json talks = levels[level].value("talk", json::array());
+    const json places = cameras[level].value("cameraNumber", json::array());
+    ASSERT_EQ(places.size(), talks.size()) << "level " << level;
+    for (size_t t = 0; t < talks.size(); ++t) {
+      const json& lines = talks[t]["chatNum"];
+      EXPECT_EQ(places[t]["camera"].size(), lines.size()) << "level " << level << " talk " << t;
+      for (const json& line : lines) {
+        const std::string portrait = line.value("img", "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(HEARTHSIDE_CONTENT_DIR) + "/" +
+                                                     portrait + ".png"))
+            << "level " << level << ": '" << portrait << "'";
+      }
+    }
+  }
 }
 
 }  // namespace
