@@ -8,6 +8,7 @@
 #include "game/game_manager.h"
 #include "game/saved_ints.h"
 #include "game/score_manager.h"
+#include "game/sound_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -52,6 +53,10 @@ void UserSelection::Reflect(Reflector<UserSelection>& r) {
       .field("jewelryItem", &UserSelection::jewelryItem)
       .field("necklaceImage", &UserSelection::necklaceImage)
       .field("braceletImage", &UserSelection::braceletImage)
+      .field("necklaceWorn", &UserSelection::necklaceWorn)
+      .field("necklaceMaterial", &UserSelection::necklaceMaterial)
+      .field("braceletWorn", &UserSelection::braceletWorn)
+      .field("braceletMaterial", &UserSelection::braceletMaterial)
       .field("grocery", &UserSelection::grocery)
       .field("groceryItems", &UserSelection::groceryItems)
       .field("groceryBuy", &UserSelection::groceryBuy)
@@ -82,11 +87,26 @@ void UserSelection::Reflect(Reflector<UserSelection>& r) {
       .op("TigerNext", &UserSelection::TigerNext)
       .op("TigerPrev", &UserSelection::TigerPrev)
       .op("Okay", &UserSelection::Okay)
-      .op("Bought", &UserSelection::Bought);
+      .op("Bought", &UserSelection::Bought)
+      .check(&UserSelection::ValidateContent);
 }
 HS_DEFINE_COMPONENT(UserSelection)
 
+void UserSelection::ValidateContent(Diagnostics& d) const {
+  // Each item button passes its index into the worn item's looks, so the two come in pairs.
+  const auto checkLooks = [&](const Handle<SceneObject>& worn,
+                              const std::vector<Handle<Material>>& looks, const char* field) {
+    if (!worn || looks.size() >= jewelryItem.size()) return;
+    auto at = d.at(std::string(".") + field);
+    d.error(fmt::format("{} jewelryItem buttons but {} looks", jewelryItem.size(), looks.size()));
+  };
+  checkLooks(necklaceWorn, necklaceMaterial, "necklaceMaterial");
+  checkLooks(braceletWorn, braceletMaterial, "braceletMaterial");
+}
+
 namespace {
+
+constexpr float kThanksShownSeconds = 1.5f;
 
 GameManager& game() {
   if (!GameManager::Instance) throw std::runtime_error("there is no GameManager in the scene");
@@ -281,8 +301,33 @@ void UserSelection::JewelryShow() {
   show(jewelryItems.get(), true);
 }
 
-void UserSelection::SelectJewelry(int) {
-  if (doneRunning_) return;
+void UserSelection::wearJewelry(const Handle<SceneObject>& worn,
+                                const std::vector<Handle<Material>>& looks, int item,
+                                const char* field) {
+  if (!worn) return;
+  if (item < 0 || static_cast<size_t>(item) >= looks.size()) {
+    Log::error(
+        fmt::format("'{}': jewellery item {} is past {} ({} given); it is worn in its own "
+                    "look",
+                    object().path(), item, field, looks.size()));
+  } else if (MeshRenderer* renderer = worn->getComponent<MeshRenderer>()) {
+    renderer->setMaterial(looks[static_cast<size_t>(item)]);
+  } else {
+    Log::error(fmt::format("'{}': the worn '{}' has no MeshRenderer to take the look of {}[{}]",
+                           object().path(), worn->path(), field, item));
+  }
+  worn->setActive(true);
+}
+
+void UserSelection::SelectJewelry(int x) {
+  // One choice a step: the items are hidden until the next step shows them again.
+  if (doneRunning_ || jewelryChosen_) return;
+  playFX(FXType::ButtonClick);
+  jewelryChosen_ = true;
+  if (necklace)
+    wearJewelry(necklaceWorn, necklaceMaterial, x, "necklaceMaterial");
+  else if (bracelet)
+    wearJewelry(braceletWorn, braceletMaterial, x, "braceletMaterial");
   startRoutine(nextJewelryStep());
 }
 
@@ -291,12 +336,15 @@ Routine UserSelection::nextJewelryStep() {
   show(jewelryItems.get(), false);
   setText(jewelryText, "");
   co_await WaitSeconds{1.f};
+  jewelryChosen_ = false;
   if (necklace) {
     setText(jewelryText, "Select a bracelet from these sets...");
     JewelryShow();
   } else if (bracelet) {
     bracelet = false;
     setText(jewelryText, "We appreciate you choosing to purchase from us.");
+    // The closing hides the panel at once: the thanks would never be read.
+    co_await WaitSeconds{kThanksShownSeconds};
     startDone();
   }
 }
@@ -381,6 +429,7 @@ void UserSelection::startDone() {
 
 void UserSelection::OnDisabled() {
   doneRunning_ = false;
+  jewelryChosen_ = false;
 }
 
 void UserSelection::hideSubPanel() {

@@ -57,6 +57,12 @@ class UserSelection final : public Component {
   std::vector<Handle<Button>> jewelryItem;
   std::vector<Sprite> necklaceImage;
   std::vector<Sprite> braceletImage;
+  // Optional: what she wears of the chosen item. Each item button's index picks its look in the
+  // material list of the step, so the pictures and the looks come in the same order.
+  Handle<SceneObject> necklaceWorn;
+  std::vector<Handle<Material>> necklaceMaterial;
+  Handle<SceneObject> braceletWorn;
+  std::vector<Handle<Material>> braceletMaterial;
   bool grocery = false;
   Handle<SceneObject> groceryItems;
   Handle<Button> groceryBuy;
@@ -97,6 +103,7 @@ class UserSelection final : public Component {
 
   void OnStarted() override;
   void OnDisabled() override;
+  void ValidateContent(Diagnostics& d) const;
 
  private:
   Routine Done();
@@ -109,8 +116,11 @@ class UserSelection final : public Component {
   void applyMode();
   void hideReportPage(int page);
   void showJewelryPictures(const std::vector<Sprite>& pictures, const char* field);
+  void wearJewelry(const Handle<SceneObject>& worn, const std::vector<Handle<Material>>& looks,
+                   int item, const char* field);
   void clearTiger();
   bool doneRunning_ = false;
+  bool jewelryChosen_ = false;
 };
 
 // Shows the tiger bought in an earlier level, in the look that was bought.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "content_play.h"
@@ -42,6 +43,21 @@ class ActivityLevelsTest : public ContentPlayTest {
     waitFor(kJoystick, false, 8);
     stick(0);
   }
+  // Turns on the spot with the stick until she faces `yaw` (degrees, within a few).
+  void turnTo(double yaw) {
+    for (int i = 0; i < 300; ++i) {
+      const double now = object("Mom")["rotation"][1].get<double>();
+      const double off = std::remainder(yaw - now, 360.0);
+      if (std::abs(off) < 4) break;
+      send({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", off > 0 ? 0.5 : -0.5}});
+      send({{"cmd", "step"}});
+    }
+    send({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}});
+  }
+  std::string lookOf(const std::string& jewel) {
+    const json slots = get(jewel, "MeshRenderer", "materials");
+    return slots.empty() ? "" : slots[0].get<std::string>();
+  }
   void TearDown() override {
     stick(0);
     for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
@@ -51,6 +67,37 @@ class ActivityLevelsTest : public ContentPlayTest {
 TEST_F(ActivityLevelsTest, TheParlourEndsWithHerWearingTheChosenJewels) {
   startLevel(10);
   EXPECT_FALSE(shown("MakeUpCanvas"));
+  EXPECT_FALSE(shown("Levels/Level10/ChairZone")) << "the jewellery counter comes first";
+  walkIn();
+
+  // The jewellery counter: a necklace, then a bracelet, each worn as it is chosen.
+  const std::string items = "PopupCanvas/UserSelection/JewelryPanel/JewelryItems/";
+  waitFor(items + "Item0", true, 3);
+  click(items + "Item1");
+  EXPECT_TRUE(shown("Mom/Neck/Necklace"));
+  waitFor(items + "Item0", true, 3);
+  EXPECT_EQ(get(items + "Item0", "Image", "sprite"), "sprites/shop/bracelet_0");
+  EXPECT_FALSE(shown("Mom/LeftWrist/Bracelet"));
+  click(items + "Item2");
+  send({{"cmd", "step"}, {"seconds", 1.1}});
+  EXPECT_TRUE(shown("PopupCanvas/UserSelection/JewelryPanel"));
+  EXPECT_EQ(get("PopupCanvas/UserSelection/JewelryPanel/JewelryText", "Text", "text"),
+            "We appreciate you choosing to purchase from us.");
+
+  // Then the beautician's talk, where she stands, sends her on to the chair.
+  const std::string box = "MainCanvas/DialogBox/";
+  waitFor(box + "NextButton", true, 4);
+  EXPECT_EQ(get(box + "Portrait", "Image", "sprite"), "sprites/portraits/beautician");
+  EXPECT_TRUE(shown("ChatCamera"));
+  click(box + "NextButton");
+  waitFor(box + "NextButton", true, 2);
+  click(box + "NextButton");
+  waitFor(box + "CloseButton", true, 2);
+  click(box + "CloseButton");
+  waitFor(kJoystick, true, 2);
+  EXPECT_TRUE(shown("MainCamera"));
+  EXPECT_TRUE(shown("Levels/Level10/ChairZone"));
+  turnTo(180);
   walkIn();
   waitFor("MainCanvas/TaskButton", true, 5);
   EXPECT_TRUE(flagOn("Mom", "sit"));
@@ -82,6 +129,10 @@ TEST_F(ActivityLevelsTest, TheParlourEndsWithHerWearingTheChosenJewels) {
   const json mom = object("Mom"), after = object("Levels/Level10/AfterParlour");
   EXPECT_NEAR(mom["position"][2].get<double>(), after["position"][2].get<double>(), 0.05);
   EXPECT_TRUE(shown("Mom/RightHand/Ring")) << "still worn";
+  EXPECT_TRUE(shown("Mom/Neck/Necklace"));
+  EXPECT_TRUE(shown("Mom/LeftWrist/Bracelet"));
+  EXPECT_EQ(lookOf("Mom/Neck/Necklace"), "Levels/Level10/Jewels/RubyNecklace");
+  EXPECT_EQ(lookOf("Mom/LeftWrist/Bracelet"), "Levels/Level10/Jewels/EmeraldBracelet");
 }
 
 TEST_F(ActivityLevelsTest, TheWorkoutAsksForMoreUntilTheLastExercise) {

@@ -248,12 +248,83 @@ TEST_F(ShopTest, JewelleryAsksForANecklaceThenABraceletThenThanks) {
   shop->SelectJewelry(2);
   stepSeconds(1.05);
   EXPECT_EQ(shop->jewelryText->text, "We appreciate you choosing to purchase from us.");
+  EXPECT_TRUE(panel.activeSelf()) << "the thanks is there to be read";
+  stepSeconds(1.5);
   EXPECT_FALSE(panel.activeSelf());
   stepSeconds(1.05);
   EXPECT_FALSE(shop->object().activeSelf());
   EXPECT_TRUE(checkpoint->activeSelf());
   EXPECT_FALSE(g.joystick->activeSelf()) << "the next zone takes over with the controls off";
   EXPECT_FALSE(shop->jewelry || shop->necklace || shop->bracelet);
+}
+
+struct WornCase {
+  int necklaceItem;
+  int braceletItem;
+  const char* necklaceLook;  // the look she wears, "" for the piece's own
+  const char* braceletLook;
+};
+
+TEST_F(ShopTest, TheChosenNecklaceAndBraceletAreWornInTheirLooks) {
+  Scene& s = scene();
+  SceneObject& panel = g.gm->jewelryPanel->object();
+  shop->jewelryItems = &hidden(s, "Items", &panel);
+  for (int i = 0; i < 3; ++i)
+    shop->jewelryItem.push_back(
+        &s.createObject("Item" + std::to_string(i), shop->jewelryItems.get())
+             .addComponent<Button>());
+  const auto looks = [&](const char* piece) {
+    std::vector<Handle<Material>> made;
+    for (const char* stone : {"sapphire", "ruby", "emerald"})
+      made.push_back(&s.createObject(std::string(piece) + "_" + stone).addComponent<Material>());
+    return made;
+  };
+  shop->necklaceMaterial = looks("necklace");
+  shop->braceletMaterial = looks("bracelet");
+  const auto wornPiece = [&](const char* name) -> SceneObject& {
+    SceneObject& piece = hidden(s, name, &mom());
+    piece.addComponent<MeshRenderer>();
+    return piece;
+  };
+  SceneObject& necklace = wornPiece("Necklace");
+  SceneObject& bracelet = wornPiece("Bracelet");
+  shop->necklaceWorn = &necklace;
+  shop->braceletWorn = &bracelet;
+  const auto lookOf = [](SceneObject& piece) -> std::string {
+    const Material* m = piece.getComponent<MeshRenderer>()->slotMaterial();
+    return m ? m->object().name() : "";
+  };
+
+  for (const WornCase& c : {
+           WornCase{0, 2, "necklace_sapphire", "bracelet_emerald"},
+           WornCase{2, 1, "necklace_emerald", "bracelet_ruby"},
+           WornCase{3, 0, "", "bracelet_sapphire"},
+           WornCase{1, -1, "necklace_ruby", ""},
+       }) {
+    SCOPED_TRACE(::testing::Message() << c.necklaceItem << ", " << c.braceletItem);
+    for (SceneObject* piece : {&necklace, &bracelet}) {
+      piece->setActive(false);
+      piece->getComponent<MeshRenderer>()->materials.clear();
+    }
+    g.popup->setActive(true);
+    shop->object().setActive(true);
+    shop->JewelryShow();
+    shop->SelectJewelry(c.necklaceItem);
+    shop->SelectJewelry(c.braceletItem);  // the items are gone until the bracelets come
+    EXPECT_TRUE(necklace.activeSelf());
+    EXPECT_EQ(lookOf(necklace), c.necklaceLook);
+    EXPECT_FALSE(bracelet.activeSelf());
+    stepSeconds(1.05);
+    shop->SelectJewelry(c.braceletItem);
+    EXPECT_TRUE(bracelet.activeSelf());
+    EXPECT_EQ(lookOf(bracelet), c.braceletLook);
+    stepSeconds(3.6);
+    EXPECT_FALSE(shop->object().activeSelf());
+    EXPECT_TRUE(necklace.activeSelf() && bracelet.activeSelf()) << "still worn once closed";
+  }
+  EXPECT_EQ(logged("jewellery item 3 is past necklaceMaterial (3 given)"), 1);
+  EXPECT_EQ(logged("jewellery item -1 is past braceletMaterial (3 given)"), 1);
+  errorsExpected = true;
 }
 
 TEST_F(ShopTest, TheLandQuestionNamesThePriceAndEitherAnswerShowsTheLandBought) {

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"Levels2/Zone: TaskManager.task.enbale: is set but TaskManager.Items has no "
               "record, so Enable() will switch nothing",
               "Levels2/Zone: TaskManager.task.disbable: is set but TaskManager.Items has no "
-              "record, so Disable() will switch nothing"}}),
+              "record, so Disable() will switch nothing"}},
+        Case{"jewelry_looks.json",
+             {"Shop: UserSelection.necklaceMaterial: 3 jewelryItem buttons but 2 looks"}}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name = fs::path(info.param.file).stem().string();
       return name;
