@@ -62,6 +62,12 @@ struct GameWindow::Impl {
   // shadow lags by at most two frames; what stands still is never out of date.
   long long passFrame = 0;
   bool minimapKept = false;
+  // The minimap's picture is drawn wider than its window shows and kept for a while: the
+  // window pans and turns over it as the player walks. It is drawn again on its turn once it is
+  // kMinimapRedrawFrames old (so that other figures and doors move on it a few times a second),
+  // and at once where the window would leave it or the player has climbed or come down.
+  TopDownView minimapDrawn;
+  long long minimapDrawnAt = 0;
   SceneCollector collector;
   DrawList list;
   Handle<Component> pressed;
@@ -93,6 +99,10 @@ int flushBeforeBackground(void* engine, SDL_Event* event) {
 }
 
 constexpr long long kPassCycle = 3;
+constexpr long long kMinimapRedrawFrames = 12;
+// Metres up or down the kept minimap picture stands for: its ceiling is set by the player's
+// height.
+constexpr float kMinimapHeightStep = 0.25f;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -190,7 +200,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   impl->markers = std::make_unique<MarkerRenderer>();
   if (!impl->markers->init(error)) return fail("marker shaders: " + error);
   impl->minimap = std::make_unique<MinimapPicture>();
-  if (!impl->minimap->init(256, error)) return fail(error);
+  // As many pixels a metre as 256 over the window's own view.
+  if (!impl->minimap->init(320, error)) return fail(error);
   impl->ui = std::make_unique<UiRenderer>();
   if (!impl->ui->init(impl->content, error)) return fail("interface shaders: " + error);
   if (!error.empty()) Log::warning(error);
@@ -389,11 +400,14 @@ void GameWindow::draw(Engine& engine, bool animate) {
       break;
     }
   // The first shown minimap gets the picture from above; none shown costs nothing.
-  TopDownView above;
+  TopDownView above, wideAbove;
   for (size_t i = first; i < layout.elements.size() && !above.shown; ++i)
     if (const Minimap* map = layout.elements[i].object->getComponent<Minimap>();
-        map && map->isActiveAndEnabled())
-      above = topDownView(*map, minimapWindow(layout.elements[i]).size());
+        map && map->isActiveAndEnabled()) {
+      const glm::vec2 mapWindow = minimapWindow(layout.elements[i]).size();
+      above = topDownView(*map, mapWindow);
+      wideAbove = topDownView(*map, mapWindow, 2.4f, kMinimapKeptWiden);
+    }
 
   // The current level zone's time of day.
   const SceneLight light = sceneLight(engine);
@@ -413,12 +427,17 @@ void GameWindow::draw(Engine& engine, bool animate) {
     // A picture taken between frames shows this very moment: everything is drawn afresh.
     const long long turn = impl_->passFrame % kPassCycle;
     stats_.lastShadowCalls = scene.drawShadows(impl_->list, camera, !animate || turn == 0);
-    if (above.shown && (!animate || turn == 1 || !impl_->minimapKept)) {
-      impl_->minimap->begin(impl_->collector.groundColor);
-      stats_.lastMinimapCalls =
-          scene.drawFromAbove(impl_->list, above.viewProjection, above.centre, *impl_->textures);
+    if (above.shown) {
+      if (minimapDue(above, animate, turn)) {
+        impl_->minimap->begin(impl_->collector.groundColor);
+        stats_.lastMinimapCalls = scene.drawFromAbove(impl_->list, wideAbove.viewProjection,
+                                                      wideAbove.centre, *impl_->textures);
+        impl_->minimapDrawn = wideAbove;
+        impl_->minimapDrawnAt = impl_->passFrame;
+        pictureCorners(wideAbove, above, impl_->ui->minimapCorners);
+      }
+      picture = impl_->minimap->texture();
     }
-    if (above.shown) picture = impl_->minimap->texture();
     gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
   }
   impl_->minimapKept = picture != 0;
@@ -449,6 +468,15 @@ void GameWindow::draw(Engine& engine, bool animate) {
     stats_.interfaceCalls += stats_.lastInterfaceCalls;
     stats_.instances += static_cast<long long>(impl_->list.instanceCount());
   }
+}
+
+bool GameWindow::minimapDue(const TopDownView& now, bool animate, long long turn) {
+  Impl& impl = *impl_;
+  // A picture taken between frames shows this very moment.
+  if (!animate || !impl.minimapKept) return true;
+  if (std::abs(now.centre.y - impl.minimapDrawn.centre.y) > kMinimapHeightStep) return true;
+  if (!pictureCorners(impl.minimapDrawn, now, impl.ui->minimapCorners)) return true;
+  return turn == 1 && impl.passFrame - impl.minimapDrawnAt >= kMinimapRedrawFrames;
 }
 
 bool GameWindow::beginScaledScene(glm::ivec2 windowSize) {

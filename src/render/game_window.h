@@ -16,6 +16,8 @@ class Component;
 
 namespace hs::render {
 
+struct TopDownView;
+
 struct WindowOptions {
   std::filesystem::path contentDir;
   // Where pictures, meshes, the font and sounds are read from. None: the folder `contentDir`,
@@ -88,6 +90,9 @@ class GameWindow {
   void draw(Engine& engine, bool animate);
   // Binds the smaller target where the scene is drawn smaller than the window.
   bool beginScaledScene(glm::ivec2 windowSize);
+  // Whether the minimap's picture is drawn again this frame (else the kept one is moved under
+  // the window to show `now`); `turn` is the frame's place in the cycle of passes.
+  bool minimapDue(const TopDownView& now, bool animate, long long turn);
   void pointer(Engine& engine, glm::vec2 at, bool down, bool changed);
 
   std::unique_ptr<Impl> impl_;

@@ -23,7 +23,7 @@ float minimapRangePixels(const UiBox& window) {
   return kMinimapRangeShown * 0.5f * std::max(0.f, std::min(size.x, size.y));
 }
 
-TopDownView topDownView(const Minimap& map, glm::vec2 window, float ceiling) {
+TopDownView topDownView(const Minimap& map, glm::vec2 window, float ceiling, float widen) {
   TopDownView out;
   const SceneObject* target = map.tracked();
   if (!target || !(map.range > 0.f)) return out;
@@ -38,7 +38,7 @@ TopDownView topDownView(const Minimap& map, glm::vec2 window, float ceiling) {
   }
   // Metres from the centre to the window's sides, the same metres to a pixel both ways.
   const float across = kMinimapRangeShown * std::max(std::min(window.x, window.y), 1.f);
-  const glm::vec2 extent = map.range * glm::max(window, glm::vec2(1.f)) / across;
+  const glm::vec2 extent = widen * map.range * glm::max(window, glm::vec2(1.f)) / across;
   const float top = out.centre.y + ceiling, bottom = out.centre.y - 60.f;
   // Columns of the matrix: where world x, y, z and the origin go. Map x and y turn exactly as
   // the markers' offsets do; height becomes depth, the highest drawn point nearest.
@@ -51,6 +51,26 @@ TopDownView topDownView(const Minimap& map, glm::vec2 window, float ceiling) {
           (top + bottom) / (top - bottom), 1.f};
   out.viewProjection = m;
   return out;
+}
+
+bool pictureCorners(const TopDownView& drawn, const TopDownView& now, PictureCorners& corners) {
+  // Both views map the ground (x, z) to the picture's plane the same way at every height, so a
+  // corner of the window goes back to the ground through `now` and forward through `drawn`.
+  const glm::mat4& m = now.viewProjection;
+  const glm::mat2 toWindow{glm::vec2(m[0]), glm::vec2(m[2])};
+  if (std::abs(glm::determinant(toWindow)) < 1e-12f) return false;
+  const glm::mat2 toGround = glm::inverse(toWindow);
+  const glm::vec2 windowCorners[4] = {{-1.f, 1.f}, {1.f, 1.f}, {1.f, -1.f}, {-1.f, -1.f}};
+  const glm::mat4& d = drawn.viewProjection;
+  bool inside = true;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 ground = toGround * (windowCorners[i] - glm::vec2(m[3]));
+    const glm::vec2 clip =
+        glm::vec2(d[0]) * ground.x + glm::vec2(d[2]) * ground.y + glm::vec2(d[3]);
+    corners[i] = 0.5f * clip + 0.5f;
+    inside = inside && std::abs(clip.x) <= 1.f && std::abs(clip.y) <= 1.f;
+  }
+  return inside;
 }
 
 MinimapPicture::~MinimapPicture() {

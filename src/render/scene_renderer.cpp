@@ -94,6 +94,9 @@ uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef SHARP_SHADOWS
+  float sun = texture(uShadowMap, vShadow);
+#else
   // Four comparison taps a texel apart: edges in five steps of light, soft at a few metres.
   float d = uShadowTexel;
   float sun = texture(uShadowMap, vec3(vShadow.xy + vec2(-d, -d), vShadow.z));
@@ -101,6 +104,7 @@ void main() {
   sun += texture(uShadowMap, vec3(vShadow.xy + vec2(-d, d), vShadow.z));
   sun += texture(uShadowMap, vec3(vShadow.xy + vec2(d, d), vShadow.z));
   sun *= 0.25;
+#endif
   // Beyond the map (the minimap sees farther than it reaches) nothing is known to shade: lit.
   if (any(greaterThan(abs(vShadow - 0.5), vec3(0.5)))) sun = 1.0;
   vec4 c = vec4(vLit.rgb + vSunlit * sun, vLit.a);
@@ -132,7 +136,7 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
-constexpr size_t kTexturedVariant = 1, kHazePerPixelVariant = 2;
+constexpr size_t kTexturedVariant = 1, kHazePerPixelVariant = 2, kSharpShadowVariant = 4;
 
 // Drawing order: opaque, then the opaque background, then see-through.
 int passOf(const Batch& b) {
@@ -184,6 +188,7 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
     std::string defines;
     if (variant & kTexturedVariant) defines += "#define TEXTURED\n";
     if (variant & kHazePerPixelVariant) defines += "#define HAZE_PER_PIXEL\n";
+    if (variant & kSharpShadowVariant) defines += "#define SHARP_SHADOWS\n";
     const std::string vertex = defines + kVertex, fragment = defines + kFragment;
     p.id = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!p.id) return false;
@@ -298,7 +303,7 @@ void SceneRenderer::upload(const DrawList& list) {
 
 template <typename Wanted>
 void SceneRenderer::uploadVisible(const DrawList& list, const glm::mat4& viewProjection,
-                                  Wanted&& wanted) {
+                                  Wanted&& wanted, const SoftShadows* soft) {
   // The whole world is in the list; a view sees a part of it, and every shape sent costs the
   // software renderer's one vertex thread its transform and setup even when it is clipped.
   const ViewVolume volume(viewProjection);
@@ -306,14 +311,27 @@ void SceneRenderer::uploadVisible(const DrawList& list, const glm::mat4& viewPro
   staging_.clear();
   firstInstance_.assign(batches.size(), 0);
   shownCount_.assign(batches.size(), 0);
+  sharpCount_.assign(batches.size(), 0);
+  sharp_.clear();
   for (size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
     if (batch.instances.empty() || !wanted(batch)) continue;
     const Bound local = meshOf(batch).bound;
     firstInstance_[i] = staging_.size();
-    for (const Instance& instance : batch.instances)
-      if (volume.mayShow(placed(local, instance.model))) staging_.push_back(instance);
+    // See-through batches keep their order, which their blending depends on.
+    const bool split = soft && !batch.transparent;
+    sharp_.clear();
+    for (const Instance& instance : batch.instances) {
+      const Bound bound = placed(local, instance.model);
+      if (!volume.mayShow(bound)) continue;
+      if (split && glm::distance(bound.centre, soft->eye) - bound.radius > soft->range)
+        sharp_.push_back(instance);
+      else
+        staging_.push_back(instance);
+    }
     shownCount_[i] = GLsizei(staging_.size() - firstInstance_[i]);
+    sharpCount_[i] = GLsizei(sharp_.size());
+    staging_.insert(staging_.end(), sharp_.begin(), sharp_.end());
   }
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   const size_t bytes = staging_.size() * sizeof(Instance);
@@ -407,14 +425,16 @@ int SceneRenderer::drawDepth(const DrawList& list, ShadowMap& target, bool clear
 
 int SceneRenderer::draw(const DrawList& list, const CameraView& camera, TextureCache& textures) {
   if (!camera.found) return 0;
-  return drawColour(list, camera.projection * camera.view, camera.position, true, textures, false);
+  return drawColour(list, camera.projection * camera.view, camera.position, true, textures, false,
+                    SoftShadows{camera.position, softShadowRange});
 }
 
 int SceneRenderer::drawFromAbove(const DrawList& list, const glm::mat4& viewProjection,
                                  glm::vec3 centre, TextureCache& textures) {
   // Faces are turned towards a point high above, which is what looking straight down sees.
+  // A metre is a few of its pixels: no shadow edge there needs softening.
   return drawColour(list, viewProjection, centre + glm::vec3(0.f, 1000.f, 0.f), false, textures,
-                    true);
+                    true, SoftShadows{});
 }
 
 void SceneRenderer::setFrameUniforms(const ColourProgram& p, const glm::mat4& viewProjection,
@@ -438,10 +458,12 @@ void SceneRenderer::setFrameUniforms(const ColourProgram& p, const glm::mat4& vi
 }
 
 int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye,
-                              bool haze, TextureCache& textures, bool coarse) {
+                              bool haze, TextureCache& textures, bool coarse,
+                              const SoftShadows& soft) {
   const std::vector<Batch>& batches = list.batches();
   if (prepared_ != batches.size()) return 0;  // not uploaded
-  uploadVisible(list, viewProjection, [](const Batch&) { return true; });
+  uploadVisible(
+      list, viewProjection, [](const Batch&) { return true; }, &soft);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
   for (const ColourProgram& p : colourPrograms_) setFrameUniforms(p, viewProjection, eye, haze);
@@ -454,36 +476,45 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
 
   int calls = 0;
   GLuint used = 0;
-  // See-through batches blend over the rest without writing depth.
+  // See-through batches blend over the rest without writing depth. Of the opaque ones, the
+  // near stretches go before the far ones, so that what is near hides what is behind it.
   for (int p = 0; p < 3; ++p) {
     if (p == 2) {
       gl::Enable(GL_BLEND);
       gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl::DepthMask(GL_FALSE);
     }
-    for (size_t i = 0; i < batches.size(); ++i) {
-      const Batch& batch = batches[i];
-      if (passOf(batch) != p || !shownCount_[i]) continue;
-      const GpuMesh& mesh = meshOf(batch, coarse);
-      if (!mesh.count) continue;
-      const GLuint texture = textures.get(batch.texture);
-      if (texture) gl::BindTexture(GL_TEXTURE_2D, texture);
-      const size_t variant =
-          (texture ? kTexturedVariant : 0) | (batch.background ? kHazePerPixelVariant : 0);
-      const GLuint program = colourPrograms_[variant].id;
-      if (program != used) gl::UseProgram(used = program);
-      gl::BindVertexArray(mesh.vao);
-      pointInstances(firstInstance_[i] * sizeof(Instance));
-      gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
-                                shownCount_[i]);
-      ++calls;
-    }
+    for (size_t i = 0; i < batches.size(); ++i)
+      if (passOf(batches[i]) == p)
+        calls += drawStretch(batches[i], meshOf(batches[i], coarse), firstInstance_[i],
+                             shownCount_[i], soft.range < 0.f, textures, used);
+    for (size_t i = 0; i < batches.size(); ++i)
+      if (passOf(batches[i]) == p)
+        calls += drawStretch(batches[i], meshOf(batches[i], coarse),
+                             firstInstance_[i] + size_t(shownCount_[i]), sharpCount_[i], true,
+                             textures, used);
   }
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
   gl::Disable(GL_DEPTH_TEST);
   gl::BindVertexArray(0);
   return calls;
+}
+
+int SceneRenderer::drawStretch(const Batch& batch, const GpuMesh& mesh, size_t first, GLsizei count,
+                               bool sharp, TextureCache& textures, GLuint& used) {
+  if (!count || !mesh.count) return 0;
+  const GLuint texture = textures.get(batch.texture);
+  if (texture) gl::BindTexture(GL_TEXTURE_2D, texture);
+  const size_t variant = (texture ? kTexturedVariant : 0) |
+                         (batch.background ? kHazePerPixelVariant : 0) |
+                         (sharp ? kSharpShadowVariant : 0);
+  const GLuint program = colourPrograms_[variant].id;
+  if (program != used) gl::UseProgram(used = program);
+  gl::BindVertexArray(mesh.vao);
+  pointInstances(first * sizeof(Instance));
+  gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
+  return 1;
 }
 
 }  // namespace hs::render

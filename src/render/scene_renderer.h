@@ -51,6 +51,9 @@ class SceneRenderer {
   glm::vec3 ambient{0.60f, 0.62f, 0.66f};
   // Shadows fall inside this many metres of the point the camera looks at.
   float shadowRadius = 18.f;
+  // Shapes wholly farther than this from the camera look the shadow map up once per pixel, not
+  // four times: there a texel is about a pixel wide, and softening its edge shows nothing.
+  float softShadowRange = 20.f;
   bool shadows = true;
   // Keep the still world's depth between refreshes (off: every refresh draws every caster, and
   // the map follows the camera texel by texel).
@@ -70,20 +73,31 @@ class SceneRenderer {
   // gives rounder shapes fewer sides, for pictures where a side is well under a pixel.
   const GpuMesh& meshOf(const Batch& batch, bool coarse = false);
   void pointInstances(size_t byteOffset);
+  // Where the shadows of a colour pass are softened: inside `range` of `eye` (a negative range:
+  // nowhere).
+  struct SoftShadows {
+    glm::vec3 eye{0.f};
+    float range = -1.f;
+  };
   // Sends the instances of the batches `wanted` picks that may show through `viewProjection`;
-  // each batch's stretch of the buffer is then firstInstance_[i], shownCount_[i].
+  // each batch's stretch of the buffer is then firstInstance_[i], shownCount_[i] (those to be
+  // softened per `soft`, all of them without it), followed by sharpCount_[i] more.
   template <typename Wanted>
-  void uploadVisible(const DrawList& list, const glm::mat4& viewProjection, Wanted&& wanted);
+  void uploadVisible(const DrawList& list, const glm::mat4& viewProjection, Wanted&& wanted,
+                     const SoftShadows* soft = nullptr);
   // The casters uploadVisible() last sent, into `target`. Returns the number of draw calls made.
   int drawDepth(const DrawList& list, ShadowMap& target, bool clear);
   // Whether the still casters just sent are the ones in stillMap_, seen from the same place.
   bool stillMapHolds(const glm::mat4& lightViewProjection);
   void rememberStill(const glm::mat4& lightViewProjection);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
-                 TextureCache& textures, bool coarse);
+                 TextureCache& textures, bool coarse, const SoftShadows& soft);
+  // One batch's instances from `first` on, `count` of them, with the program for its look.
+  int drawStretch(const Batch& batch, const GpuMesh& mesh, size_t first, GLsizei count, bool sharp,
+                  TextureCache& textures, GLuint& used);
 
   // The lit colour shading: with or without a picture laid over it, haze per vertex or per
-  // pixel (scene_renderer.cpp's variants).
+  // pixel, shadow edges softened or not (scene_renderer.cpp's variants).
   struct ColourProgram {
     GLuint id = 0;
     GLint uViewProjection = -1, uLight = -1, uLightColor = -1, uAmbient = -1, uCamera = -1,
@@ -93,14 +107,16 @@ class SceneRenderer {
   void setFrameUniforms(const ColourProgram& p, const glm::mat4& viewProjection, glm::vec3 eye,
                         bool haze) const;
 
-  std::array<ColourProgram, 4> colourPrograms_{};
+  std::array<ColourProgram, 8> colourPrograms_{};
   GLuint depthProgram_ = 0;
   GLint uDepthViewProjection_ = -1;
   GLuint instances_ = 0;
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
+  std::vector<Instance> sharp_;        // a batch's far instances while they are sorted out
   std::vector<size_t> firstInstance_;  // per batch, where its instances start in the upload
   std::vector<GLsizei> shownCount_;    // per batch, how many of its instances were sent
+  std::vector<GLsizei> sharpCount_;    // per batch, how many more follow them, unsoftened
   size_t prepared_ = 0;                // the batches upload() last saw
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
   // The sphere and the cylinder with fewer sides (the others have none to spare).

@@ -233,9 +233,9 @@ void UiRenderer::minimap(const Minimap& map, const UiElement& e, float radius) {
     const glm::vec4 mode{1.f, 0.f, 1.f, 0.f}, white{1.f};
     const glm::vec2 at[4] = {
         window.min, {window.max.x, window.min.y}, window.max, {window.min.x, window.max.y}};
-    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     Vertex corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = {at[i], uv[i], white, at[i] - centre, shape, mode};
+    for (int i = 0; i < 4; ++i)
+      corners[i] = {at[i], minimapCorners[i], white, at[i] - centre, shape, mode};
     push(corners, minimapPicture);
   }
   const auto disc = [&](glm::vec2 at, float r, glm::vec4 color) {

@@ -9,6 +9,7 @@
 
 #include "render/font.h"
 #include "render/gl_api.h"
+#include "render/minimap_view.h"
 #include "render/ui_view.h"
 
 namespace hs {
@@ -41,6 +42,9 @@ class UiRenderer {
   // The scene from above for the shown minimap (a colour texture, rows from the bottom), set
   // before `draw`; 0 shows the map's markers on its plain panel.
   GLuint minimapPicture = 0;
+  // Where the map window's corners fall in that picture (it is kept between frames, drawn wider
+  // than the window, and moved and turned under it).
+  PictureCorners minimapCorners = kWholePicture;
   // Unscaled seconds, for what moves on its own (the minimap's goals pulse).
   double time = 0.0;
 

@@ -22,6 +22,7 @@
 #include "platform/ui/widgets.h"
 #include "render/game_window.h"
 #include "render/goal_markers.h"
+#include "render/minimap_view.h"
 #include "render/scene_view.h"
 #include "render/shadow_map.h"
 #include "support/engine_fixture.h"
@@ -288,6 +289,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MapCase>& info) {
       return std::string(info.param.rotateWithTarget ? "Turning" : "NorthUp");
     });
+
+// The minimap's picture is kept a while, drawn wider than its window, and moved under the
+// window as the player walks and turns: a ground point shows in the window where the kept
+// picture holds it. Once the window would leave the picture, it has to be drawn again.
+TEST_F(EngineTest, AKeptMinimapPictureFollowsThePlayerUntilTheWindowLeavesIt) {
+  SceneObject* player = nullptr;
+  Minimap* map = nullptr;
+  loadScene([&](Scene& s) {
+    player = &s.createObject("Player");
+    map = &s.createObject("Map").addComponent<Minimap>();
+    map->target = player;
+    map->range = 10.f;
+    map->rotateWithTarget = true;
+  });
+  const glm::vec2 window{400.f, 300.f};
+  const render::TopDownView drawn =
+      render::topDownView(*map, window, 2.4f, render::kMinimapKeptWiden);
+  struct Move {
+    glm::vec3 position;
+    float yawDegrees;
+    bool inside;
+  };
+  const Move moves[] = {{{0.8f, 0.f, 0.4f}, 8.f, true},
+                        {{0.f, 0.f, -0.5f}, -8.f, true},
+                        {{6.f, 0.f, 0.f}, 0.f, false},
+                        {{0.f, 0.f, 0.f}, 45.f, false}};
+  for (const Move& m : moves) {
+    player->transform().setPosition(m.position);
+    player->transform().setRotation(glm::angleAxis(glm::radians(m.yawDegrees), glm::vec3(0, 1, 0)));
+    const render::TopDownView now = render::topDownView(*map, window);
+    render::PictureCorners corners{};
+    ASSERT_EQ(render::pictureCorners(drawn, now, corners), m.inside) << m.yawDegrees;
+    if (!m.inside) continue;
+    for (const glm::vec3 ground :
+         {m.position + glm::vec3(2.f, 0.f, 3.f), m.position + glm::vec3(-4.f, 0.f, 1.f)}) {
+      // 0..1 across the window, +y up; the corners go top left, top right, bottom right,
+      // bottom left.
+      const glm::vec2 w = 0.5f * glm::vec2(now.viewProjection * glm::vec4(ground, 1.f)) + 0.5f;
+      const glm::vec2 top = glm::mix(corners[0], corners[1], w.x);
+      const glm::vec2 bottom = glm::mix(corners[3], corners[2], w.x);
+      const glm::vec2 shown = glm::mix(bottom, top, w.y);
+      const glm::vec2 held = 0.5f * glm::vec2(drawn.viewProjection * glm::vec4(ground, 1.f)) + 0.5f;
+      EXPECT_NEAR(shown.x, held.x, 1e-4f) << m.yawDegrees;
+      EXPECT_NEAR(shown.y, held.y, 1e-4f) << m.yawDegrees;
+    }
+  }
+}
 
 // The goal colour however it is shaded or blended: warm, red over green over blue.
 bool amber(glm::vec3 c) {

@@ -1,6 +1,7 @@
 #include "platform/scene/parsed_content.h"
 
 #include "platform/core/json_text.h"
+#include "platform/core/reflect.h"
 
 namespace hs {
 
@@ -22,6 +23,21 @@ const nlohmann::json& ParsedFile::asFieldValue(const nlohmann::ordered_json& val
   auto [it, fresh] = converted_.try_emplace(&value);
   if (fresh) it->second = nlohmann::json(value);
   return it->second;
+}
+
+const ParsedFile::FieldPlan& ParsedFile::fieldPlan(const nlohmann::ordered_json& fields,
+                                                   const TypeDescriptor& type,
+                                                   bool enabledToo) const {
+  FieldPlan& plan = plans_[&fields];
+  if (plan.type == &type && plan.enabledToo == enabledToo) return plan;
+  plan = FieldPlan{&type, enabledToo, true, {}};
+  for (const auto& [key, value] : fields.items()) {
+    const bool enabled = enabledToo && key == "enabled";
+    const FieldInfo* field = enabled ? nullptr : type.field(key);
+    if (!enabled && !field) plan.known = false;
+    plan.values.push_back({field, &value, &asFieldValue(value)});
+  }
+  return plan;
 }
 
 ParsedContent::ParsedContent(std::shared_ptr<const ContentFiles> files)

@@ -12,6 +12,9 @@
 
 namespace hs {
 
+struct FieldInfo;
+struct TypeDescriptor;
+
 // One content file parsed. Kept between loads and shared by them, so it never changes once
 // made.
 class ParsedFile {
@@ -29,11 +32,29 @@ class ParsedFile {
   // A value of this file as fields are read from, converted once however often it is applied.
   const nlohmann::json& asFieldValue(const nlohmann::ordered_json& value) const;
 
+  // The fields object `fields` of this file as `type` reads it: each key's field and value,
+  // looked up once however often it is applied. `known` is false if a key names no field
+  // (nor, with `enabledToo`, is "enabled"); such fields are read the slow way, which says why.
+  struct FieldValue {
+    const FieldInfo* field;  // nullptr for "enabled"
+    const nlohmann::ordered_json* written;
+    const nlohmann::json* value;
+  };
+  struct FieldPlan {
+    const TypeDescriptor* type = nullptr;
+    bool enabledToo = false;
+    bool known = true;
+    std::vector<FieldValue> values;
+  };
+  const FieldPlan& fieldPlan(const nlohmann::ordered_json& fields, const TypeDescriptor& type,
+                             bool enabledToo) const;
+
  private:
   bool ok_ = false;
   nlohmann::ordered_json root_;
   std::vector<std::string> problems_;
   mutable std::unordered_map<const nlohmann::ordered_json*, nlohmann::json> converted_;
+  mutable std::unordered_map<const nlohmann::ordered_json*, FieldPlan> plans_;
 };
 
 // Content files parsed and kept while their stamps stay the same: a file changed on disk is read

@@ -614,6 +614,7 @@ class Reading {
   static bool readFields(Component& c, const ojson& fields, const ParsedFile* source,
                          const FileRefs& refs, bool enabledToo, Diagnostics& diag,
                          bool nameTheKey) {
+    if (!nameTheKey) return readPlannedFields(c, fields, source, refs, enabledToo, diag);
     const size_t errorsBefore = diag.errors().size();
     for (const auto& [key, value] : fields.items()) {
       std::optional<Diagnostics::Scope> k;
@@ -631,6 +632,23 @@ class Reading {
         continue;
       }
       field->read(source->asFieldValue(value), fieldOwner(c), refs, diag);
+    }
+    return diag.errors().size() == errorsBefore;
+  }
+
+  // The fields as the file's plan for them has them; false at the first that does not read.
+  static bool readPlannedFields(Component& c, const ojson& fields, const ParsedFile* source,
+                                const FileRefs& refs, bool enabledToo, Diagnostics& diag) {
+    const ParsedFile::FieldPlan& plan = source->fieldPlan(fields, c.type(), enabledToo);
+    if (!plan.known) return false;
+    const size_t errorsBefore = diag.errors().size();
+    for (const ParsedFile::FieldValue& v : plan.values) {
+      if (!v.field) {
+        if (!v.written->is_boolean()) return false;
+        c.setEnabled(v.written->get<bool>());
+        continue;
+      }
+      v.field->read(*v.value, fieldOwner(c), refs, diag);
     }
     return diag.errors().size() == errorsBefore;
   }
