@@ -50,6 +50,8 @@ bool partOfCar(const SceneObject& object) {
 }
 
 bool isCharacter(const SceneObject& object) {
+  // An interface panel may carry an animator (its "show" bool); it is not a person either.
+  if (componentNamed(object, "UiRect") || componentNamed(object, "Canvas")) return false;
   // A door's hinge animates its leaf; it is not a person.
   if (componentNamed(object, "DoorSwing")) return false;
   // A switched-off figure is someone nobody should see (a walker that lays a trail).
