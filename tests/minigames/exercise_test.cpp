@@ -186,12 +186,15 @@ TEST_F(ExerciseTest, ADanceSeriesPlacesEachNextDanceOnItsOwnSpot) {
   EXPECT_EQ(w.count, 1);
   EXPECT_EQ(mom().transform().position(), glm::vec3(5.f, 0.f, 1.f));
   EXPECT_EQ(w.txt->text, "Dance 1");
+  // The workout's canvas goes with the level's end: read it only through handles from here.
+  const Handle<Exercise> workoutLeft(&w);
+  const Handle<SceneObject> danceCamera = w.letsd.ECame;
   w.DoExercise();
   stepUntil([&] { return completions() > 0; }, 12.0);
   EXPECT_EQ(completions(), 1);
   EXPECT_TRUE(param("dance1")) << "the last dance plays on";
-  EXPECT_FALSE(w.dan);
-  EXPECT_FALSE(w.letsd.ECame->activeSelf());
+  EXPECT_TRUE(!workoutLeft || !workoutLeft->dan);
+  EXPECT_FALSE(danceCamera && danceCamera->activeSelf());
 }
 
 }  // namespace
