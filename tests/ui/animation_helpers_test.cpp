@@ -180,8 +180,10 @@ TEST_F(ShiftupTest, SwitchesItsObjectsAtEveryEntryOfThePlayerOnly) {
 TEST_F(ShiftupTest, OtherAnimationStartsTheCharactersSequenceAndTheTriggerGoes) {
   build([](shiftup& z) { z.othAnim = true; });
   EXPECT_TRUE(dancer.animator->GetBool("wave"));
+  // The trigger goes with the entry: look at it only through a handle from here.
+  const Handle<SceneObject> trigger(zone);
   enter();
-  EXPECT_TRUE(zone->destroyRequested() || !scene().find("StairFoot"));
+  EXPECT_TRUE(!trigger || trigger->destroyRequested());
   stepSeconds(1.1);
   EXPECT_FALSE(dancer.animator->GetBool("wave"));
 }
