@@ -91,10 +91,24 @@ TEST_F(ControlsTest, KeysDriveTheAxesOnlyWhileHeld) {
   input().setKey("w", true);
   stepFrames(1);
   EXPECT_EQ(input().axis("Vertical"), 1.f);
+  // A sideways key leans on the stick: a little at first, fully within half a second, and
+  // never past a full push with forward held too.
   input().setKey("left", true);
   stepFrames(1);
+  const float firstPush = input().axis("Horizontal");
+  EXPECT_LT(firstPush, -0.1f);
+  EXPECT_GT(firstPush, -0.5f);
+  EXPECT_NEAR(input().axis("Vertical"), 1.f, 0.05f);
+  stepFrames(30);
   EXPECT_NEAR(input().axis("Horizontal"), -0.7071f, 1e-4f);
   EXPECT_NEAR(input().axis("Vertical"), 0.7071f, 1e-4f);
+  // Swapping sides starts the lean again from the other side.
+  input().setKey("left", false);
+  input().setKey("right", true);
+  stepFrames(1);
+  EXPECT_GT(input().axis("Horizontal"), 0.1f);
+  EXPECT_LT(input().axis("Horizontal"), 0.5f);
+  input().setKey("right", false);
   input().setKey("w", false);
   input().setKey("left", false);
   stepFrames(1);

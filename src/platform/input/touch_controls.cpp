@@ -162,6 +162,16 @@ bool TouchControls::joystickShown() {
                      [](const Handle<TouchJoystick>& stick) { return stick && usable(*stick); });
 }
 
+// A sideways key leans on the stick the way a thumb does: a tap turns her a little and a
+// hold reaches the full turn in a quarter of a second. A key is all or nothing, and at once
+// it would swing her (and the camera behind her) too far for a tap to aim.
+float TouchControls::pushSideways(float now, float wanted, float dt) {
+  constexpr float kFirstPush = 0.3f, kPushPerSecond = 2.8f;
+  if (wanted == 0.f) return 0.f;
+  if (now * wanted <= 0.f) return kFirstPush * wanted;
+  return std::clamp(now + wanted * kPushPerSecond * dt, -1.f, 1.f);
+}
+
 // The keys stand in for the on-screen controls, so they act only while the joystick is shown:
 // a character the game has taken the controls from does not walk, jump or sprint by keyboard.
 // Keys held when the joystick goes let go of their axes and buttons.
@@ -172,9 +182,11 @@ void TouchControls::updateKeyboard(Engine& engine) {
   const bool right = held("d", "right"), left = held("a", "left");
   const bool up = held("w", "up"), down = held("s", "down");
   const bool anyAxis = right || left || up || down;
+  const float side = float(right) - float(left);
+  keySide_ = pushSideways(keySide_, side, engine.time().unscaledDeltaTime());
   if (anyAxis) {
-    glm::vec2 v{float(right) - float(left), float(up) - float(down)};
-    if (v.x != 0.f && v.y != 0.f) v /= std::sqrt(2.f);
+    glm::vec2 v{keySide_, float(up) - float(down)};
+    if (const float length = glm::length(v); length > 1.f) v /= length;
     input.setAxis("Horizontal", v.x);
     input.setAxis("Vertical", v.y);
   } else if (keyAxes_ && !(captured_ && captured_->stick)) {

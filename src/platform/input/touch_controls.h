@@ -90,7 +90,10 @@ class TouchControls {
   void release(Engine& engine);
   static bool joystickShown();
 
+  static float pushSideways(float now, float wanted, float dt);
+
   std::optional<Captured> captured_;
+  float keySide_ = 0.f;  // the sideways keys' push, -1 to 1
   bool keyAxes_ = false;
   bool keyJump_ = false;
   bool keySprint_ = false;
