@@ -359,6 +359,23 @@ std::optional<glm::mat4> SceneCollector::ridingMatrix(const SceneObject& object,
   return std::nullopt;
 }
 
+bool SceneCollector::recentlyMoved(const SceneObject& object, const glm::mat4& world,
+                                   bool animate) {
+  // About a second at the usual frame rates: a door's swing or a tween's pauses do not bring
+  // the still depth back for a frame or two in between.
+  constexpr uint64_t kStillAfterFrames = 60;
+  const auto [entry, fresh] = placements_.try_emplace(key(object), Placement{world, 0, frame_});
+  Placement& placement = entry->second;
+  if (animate && !fresh) {
+    if (placement.world != world) {
+      placement.world = world;
+      placement.movedAt = frame_;
+    }
+    placement.seenAt = frame_;
+  }
+  return placement.movedAt != 0 && frame_ - placement.movedAt < kStillAfterFrames;
+}
+
 void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
   if (animate) ++frame_;
   const float dt = animate ? engine.time().deltaTime() : 0.f;
@@ -380,7 +397,8 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
         if (riding) world = *riding;
         // What a figure carries or wears, and a car's own body, move with them, out of the
         // kept shadow depth.
-        const MovingBatches carried(out, riding.has_value() || partOfCar(object));
+        const MovingBatches carried(
+            out, riding.has_value() || partOfCar(object) || recentlyMoved(object, world, animate));
         std::optional<MeshShape> shape = meshShape(mesh->mesh);
         const bool meshFile = !shape && shipped(mesh->mesh, {".gltf", ".glb"});
         if (!shape && !meshFile) {
@@ -443,12 +461,17 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
         figureOf(object, out, dt, time, animate);
         continue;
       }
-      if (!figureChild) addColliders(object, world, out);
+      if (!figureChild) {
+        const MovingBatches moved(out, recentlyMoved(object, world, animate));
+        addColliders(object, world, out);
+      }
     }
 
   drawnFigures_.clear();
   // Characters not seen this frame are forgotten.
   std::erase_if(walkers_, [this](const auto& entry) { return entry.second.frame != frame_; });
+  if (animate)
+    std::erase_if(placements_, [this](const auto& entry) { return entry.second.seenAt != frame_; });
 }
 
 }  // namespace hs::render

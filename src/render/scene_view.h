@@ -72,12 +72,21 @@ class SceneCollector {
   // Where an object riding a figure's body point is drawn; empty if it rides none.
   std::optional<glm::mat4> ridingMatrix(const SceneObject& object, DrawList& out, float dt,
                                         double time, bool animate);
+  // Whether the object's place changed within the last second or so of frames: what turns,
+  // swings or slides is kept out of the still shadow depth while it does.
+  bool recentlyMoved(const SceneObject& object, const glm::mat4& world, bool animate);
   void warnOnce(const std::string& text);
   FigureLook lookOf(const SceneObject& character);
   // Whether content/<name> exists with one of `extensions`; asked of the disk once per name.
   bool shipped(const std::string& name, std::initializer_list<std::string_view> extensions);
 
   std::unordered_map<uint64_t, Walker> walkers_;
+  struct Placement {
+    glm::mat4 world{1.f};
+    uint64_t movedAt = 0;  // the frame it last moved in, 0 never
+    uint64_t seenAt = 0;
+  };
+  std::unordered_map<uint64_t, Placement> placements_;
   std::unordered_map<uint64_t, BodyFrames> drawnFigures_;  // this frame's
   std::unordered_set<std::string> warned_;
   std::unordered_map<std::string, bool> shipped_;

@@ -227,5 +227,40 @@ TEST_F(SceneViewTest, CharactersAreFiguresPosedByTheirAnimationState) {
   EXPECT_LT(topOf(sitting), topOf(standing) - 0.3f);
 }
 
+// Whether the one box of a frame's list was marked as moving.
+bool boxMoving(const render::DrawList& list) {
+  for (const auto& b : list.batches())
+    if (!b.instances.empty() && b.shape == render::BaseShape::Box) return b.moving;
+  ADD_FAILURE() << "no box drawn";
+  return false;
+}
+
+TEST_F(SceneViewTest, WhatTurnsIsMovingUntilItHasStoodStillAWhile) {
+  loadScene([](Scene& s) {
+    s.createObject("Camera").addComponent<Camera>();
+    s.createObject("Sail").addComponent<MeshRenderer>().mesh = "box";
+  });
+  Transform& sail = engine.find("Sail")->transform();
+  render::SceneCollector collector;
+  collector.ground = false;
+  const auto frame = [&] {
+    render::DrawList list;
+    collector.collect(engine, list);
+    return boxMoving(list);
+  };
+  EXPECT_FALSE(frame());  // first seen: nothing is known to move
+  EXPECT_FALSE(frame());
+  sail.rotateInParent({0.f, 0.f, 1.f}, 0.1f);
+  EXPECT_TRUE(frame());
+  // A picture between frames changes nothing it remembers.
+  render::DrawList again;
+  collector.collect(engine, again, false);
+  EXPECT_TRUE(boxMoving(again));
+  int stillFrames = 0;
+  while (frame() && stillFrames < 1000) ++stillFrames;
+  EXPECT_GT(stillFrames, 10);   // not still for a frame or two between steps of a swing
+  EXPECT_LT(stillFrames, 200);  // and back in the kept shadow depth soon after
+}
+
 }  // namespace
 }  // namespace hs::testing
