@@ -53,8 +53,9 @@ MeshData makeSphere(int segments, int rings) {
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < segments; ++s) {
       const auto a = uint16_t(r * row + s), b = uint16_t(a + row);
-      m.indices.insert(m.indices.end(),
-                       {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)});
+      // The rings at the poles are points: one of each pair of triangles there has no area.
+      if (r != 0) m.indices.insert(m.indices.end(), {a, b, uint16_t(a + 1)});
+      if (r != rings - 1) m.indices.insert(m.indices.end(), {uint16_t(a + 1), b, uint16_t(b + 1)});
     }
   return m;
 }

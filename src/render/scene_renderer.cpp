@@ -170,6 +170,7 @@ uint64_t instanceDigest(const Instance& instance) {
 SceneRenderer::~SceneRenderer() {
   if (!gl::DeleteProgram) return;
   for (GpuMesh& m : meshes_) freeMesh(m);
+  for (GpuMesh& m : distantMeshes_) freeMesh(m);
   for (GpuMesh& m : coarseMeshes_) freeMesh(m);
   for (auto& [name, m] : contentMeshes_) freeMesh(m);
   gl::DeleteBuffers(1, &instances_);
@@ -222,6 +223,10 @@ bool SceneRenderer::init(std::string& error, int shadowMapSize) {
   // vertex thread pays for every one in both passes.
   coarseMeshes_[size_t(BaseShape::Sphere)] = uploadMesh(makeSphere(8, 5));
   coarseMeshes_[size_t(BaseShape::Cylinder)] = uploadMesh(makeCylinder(8));
+  // Beyond the soft shadows' reach a tree's crown is a few dozen pixels across: ten sides
+  // still draw it round, at half the vertices.
+  distantMeshes_[size_t(BaseShape::Sphere)] = uploadMesh(makeSphere(10, 6));
+  distantMeshes_[size_t(BaseShape::Cylinder)] = uploadMesh(makeCylinder(10));
   return true;
 }
 
@@ -267,10 +272,11 @@ void SceneRenderer::freeMesh(GpuMesh& m) {
   m = {};
 }
 
-const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch, bool coarse) {
+const SceneRenderer::GpuMesh& SceneRenderer::meshOf(const Batch& batch, Detail detail) {
   if (batch.mesh.empty()) {
     const auto shape = static_cast<size_t>(batch.shape);
-    return coarse && coarseMeshes_[shape].vao ? coarseMeshes_[shape] : meshes_[shape];
+    const GpuMesh& fewer = detail == Detail::Coarse ? coarseMeshes_[shape] : distantMeshes_[shape];
+    return detail != Detail::Full && fewer.vao ? fewer : meshes_[shape];
   }
   const auto [entry, added] = contentMeshes_.try_emplace(batch.mesh);
   if (!added) return entry->second;
@@ -409,7 +415,7 @@ int SceneRenderer::drawDepth(const DrawList& list, ShadowMap& target, bool clear
   gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
   int calls = 0;
   for (size_t i = 0; i < batches.size(); ++i) {
-    const GpuMesh& mesh = meshOf(batches[i], true);
+    const GpuMesh& mesh = meshOf(batches[i], Detail::Coarse);
     if (!shownCount_[i] || !mesh.count) continue;
     gl::BindVertexArray(mesh.vao);
     pointInstances(firstInstance_[i] * sizeof(Instance));
@@ -486,13 +492,13 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
     }
     for (size_t i = 0; i < batches.size(); ++i)
       if (passOf(batches[i]) == p)
-        calls += drawStretch(batches[i], meshOf(batches[i], coarse), firstInstance_[i],
-                             shownCount_[i], soft.range < 0.f, textures, used);
+        calls += drawStretch(batches[i], meshOf(batches[i], coarse ? Detail::Coarse : Detail::Full),
+                             firstInstance_[i], shownCount_[i], soft.range < 0.f, textures, used);
     for (size_t i = 0; i < batches.size(); ++i)
       if (passOf(batches[i]) == p)
-        calls += drawStretch(batches[i], meshOf(batches[i], coarse),
-                             firstInstance_[i] + size_t(shownCount_[i]), sharpCount_[i], true,
-                             textures, used);
+        calls += drawStretch(
+            batches[i], meshOf(batches[i], coarse ? Detail::Coarse : Detail::Distant),
+            firstInstance_[i] + size_t(shownCount_[i]), sharpCount_[i], true, textures, used);
   }
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);

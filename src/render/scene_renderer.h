@@ -69,9 +69,11 @@ class SceneRenderer {
   };
   GpuMesh uploadMesh(const MeshData& data);
   static void freeMesh(GpuMesh& mesh);
-  // The base shape or mesh file a batch draws; a mesh file is read on first use. `coarse`
-  // gives rounder shapes fewer sides, for pictures where a side is well under a pixel.
-  const GpuMesh& meshOf(const Batch& batch, bool coarse = false);
+  // How finely round shapes are made: in full near the camera, with fewer sides far away
+  // (a side is a few pixels there), and coarse for pictures where a side is under a pixel.
+  enum class Detail { Full, Distant, Coarse };
+  // The base shape or mesh file a batch draws; a mesh file is read on first use.
+  const GpuMesh& meshOf(const Batch& batch, Detail detail = Detail::Full);
   void pointInstances(size_t byteOffset);
   // Where the shadows of a colour pass are softened: inside `range` of `eye` (a negative range:
   // nowhere).
@@ -120,6 +122,7 @@ class SceneRenderer {
   size_t prepared_ = 0;                // the batches upload() last saw
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
   // The sphere and the cylinder with fewer sides (the others have none to spare).
+  std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> distantMeshes_{};
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> coarseMeshes_{};
   std::unordered_map<std::string, GpuMesh> contentMeshes_;
   ShadowMap shadowMap_;  // the still world's depth with the figures and cars over it
