@@ -82,15 +82,25 @@ const Component* enabledNamed(const SceneObject& object, std::string_view type) 
   return nullptr;
 }
 
+// A collider that is drawn: enabled and solid (zones are felt, not seen).
+bool drawnCollider(const Component& c) {
+  if (!c.enabled()) return false;
+  const std::string& type = c.type().name;
+  if (type != "BoxCollider" && type != "SphereCollider" && type != "CapsuleCollider") return false;
+  return !boolField(c, "isTrigger", false);
+}
+
+bool hasDrawnCollider(const SceneObject& object) {
+  return std::any_of(object.components().begin(), object.components().end(),
+                     [](const auto& c) { return drawnCollider(*c); });
+}
+
 void addColliders(const SceneObject& object, const glm::mat4& world, DrawList& out) {
   for (const auto& owned : object.components()) {
     const Component& c = *owned;
-    if (!c.enabled()) continue;
+    if (!drawnCollider(c)) continue;
     const std::string& type = c.type().name;
-    const bool box = type == "BoxCollider", sphere = type == "SphereCollider",
-               capsule = type == "CapsuleCollider";
-    if (!box && !sphere && !capsule) continue;
-    if (boolField(c, "isTrigger", false)) continue;  // zones are felt, not seen
+    const bool box = type == "BoxCollider", sphere = type == "SphereCollider";
     const glm::vec3 center = vec3Field(c, "center", glm::vec3(0.f));
     const glm::mat4 at = glm::translate(world, center);
     if (box) {
@@ -461,7 +471,7 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
         figureOf(object, out, dt, time, animate);
         continue;
       }
-      if (!figureChild) {
+      if (!figureChild && hasDrawnCollider(object)) {
         const MovingBatches moved(out, recentlyMoved(object, world, animate));
         addColliders(object, world, out);
       }
