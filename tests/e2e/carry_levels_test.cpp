@@ -9,48 +9,18 @@
 #include <vector>
 
 #include "actors/player_manager.h"
-#include "bot/level_bot.h"
-#include "content_play.h"
+#include "bot_play.h"
 #include "game/game_manager.h"
 #include "game/user_selection.h"
-#include "platform/core/log.h"
 #include "platform/material/material.h"
-#include "platform/settings/settings_store.h"
 
 namespace hs::testing {
 namespace {
 
-constexpr int kCoinsALevel = 50;
-
-class CarryLevelsTest : public ContentPlayTest {
+class CarryLevelsTest : public BotPlayTest {
  protected:
-  ~CarryLevelsTest() override { Log::setListener({}); }
-
   // The game scene at level `index`, from a store holding what a fresh game has earned by then.
-  void load(int index) {
-    settings().setInt("Level", index);
-    settings().setInt("Coins", index * kCoinsALevel);
-    send({{"cmd", "load"}, {"scene", "MainScene"}});
-  }
-  // The bot plays the level loaded; `everyFrame` looks at the game as it goes.
-  BotOutcome play(const std::function<void()>& everyFrame = {}) {
-    LevelBot bot(engine);
-    Log::setListener([&bot](const LogLine& line) { bot.heard(line); });
-    while (!bot.done() && engine.time().unscaledTime() < 600.0) {
-      bot.beforeFrame();
-      if (bot.done()) break;
-      engine.step(Engine::kFrameTime);
-      if (everyFrame) everyFrame();
-    }
-    Log::setListener({});
-    return bot.outcome().value_or(BotOutcome{false, "the game", "the bot ran out of time"});
-  }
-  SettingsStore& settings() { return engine.settings(); }
-  bool activeNow(const std::string& path) {
-    const json reply =
-        json::parse(driver.handleLine(json({{"cmd", "get"}, {"path", path}}).dump()));
-    return reply.value("activeInHierarchy", false);
-  }
+  void load(int index) { BotPlayTest::load(index, index * kCoinsALevel); }
   UserSelection* panel() {
     GameManager* gm = GameManager::Instance.get();
     return gm && gm->userSelection ? gm->userSelection->getComponent<UserSelection>() : nullptr;
