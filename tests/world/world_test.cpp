@@ -1,6 +1,7 @@
 // The house, garden and street of the game scene, loaded from content/ as the game loads them:
-// what the levels switch off can be seen, the car has an open road to the market, and the
-// daughter can walk from the stairs to the breakfast table.
+// what the levels switch off can be seen, the car has an open road to the market, the market's
+// stall fronts are open to walk along, and the daughter can walk from the stairs to the
+// breakfast table.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,27 @@ TEST_F(WorldTest, TheDriveFromTheGarageToTheMarketIsOpen) {
       EXPECT_NEAR(ground->point.y, 0.f, 0.01f);
     }
   }
+}
+
+// The grocery run walks from the fruit stall past the market door to the vegetable stall: along
+// the stall fronts nothing solid stands in her way, across her width and the trolley's.
+TEST_F(WorldTest, TheMarketStallFrontsAreOpenFromStallToStall) {
+  startLevel(9);
+  PhysicsWorld* physics = PhysicsWorld::of(engine);
+  ASSERT_NE(physics, nullptr);
+  const json fruit = object("Levels/Level9/FruitZone")["position"];
+  const json veg = object("Levels/Level9/VegZone")["position"];
+  const glm::vec3 from{fruit[0].get<float>(), 0.f, fruit[2].get<float>()};
+  const glm::vec3 to{veg[0].get<float>(), 0.f, veg[2].get<float>()};
+  const glm::vec3 along = glm::normalize(to - from);
+  const glm::vec3 side = glm::normalize(glm::cross(along, glm::vec3(0, 1, 0)));
+  for (float height : {0.3f, 0.8f, 1.4f})
+    for (float offset : {-0.5f, 0.f, 0.5f}) {
+      const glm::vec3 origin = from + side * offset + glm::vec3(0, height, 0);
+      const auto hit = physics->raycast(origin, along, glm::length(to - from));
+      EXPECT_FALSE(hit) << "at height " << height << " offset " << offset << ": "
+                        << hit->collider->object().path();
+    }
 }
 
 TEST_F(WorldTest, TheDaughterCanWalkFromTheStairsToTheBreakfastTable) {
