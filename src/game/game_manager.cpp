@@ -15,6 +15,7 @@
 #include "game/level_goals.h"
 #include "game/score_manager.h"
 #include "game/sound_manager.h"
+#include "game/user_selection.h"
 #include "game/win_camera.h"
 #include "platform/app/application.h"
 #include "platform/app/build_settings.h"
@@ -573,10 +574,21 @@ void GameManager::Success() {
   const bool last = levelID + 1 == static_cast<int>(LevelZones.size());
   // What the level paid in all: a doubling video's coins, and the coins leaving will add.
   const int earned = coins().levelCoins + rewardCoins_;
-  (last ? WinEndStatement : WinStatement)->text = levelManager->levelWinStatement;
+  (last ? WinEndStatement : WinStatement)->text = winStatement();
   (last ? WinEndCoins : WinCoins)->text =
       fmt::format("+{} {}", earned, earned == 1 ? "coin" : "coins");
   (last ? WinEnd : Win)->setActive(true);
+}
+
+// A level that ends when its offer closes says so when nothing was bought, rather than telling of
+// the purchase.
+const std::string& GameManager::winStatement() const {
+  const LevelManager& level = *levelManager;
+  const UserSelection* shop =
+      userSelection ? userSelection->object().getComponent<UserSelection>() : nullptr;
+  if (shop && shop->carDeclined() && !level.levelDeclinedStatement.empty())
+    return level.levelDeclinedStatement;
+  return level.levelWinStatement;
 }
 
 void GameManager::failLevel() {

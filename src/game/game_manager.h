@@ -160,6 +160,7 @@ class GameManager final : public Component {
   void showComingSoon(std::string_view message, SceneObject& from, bool goesOn);
   void loadOrSayComingSoon(const std::string& scene, bool goesOn);
   Routine successSequence();
+  const std::string& winStatement() const;
   Routine failSequence();
   void closingShot();
   void showGoals(bool playing);

@@ -11,6 +11,7 @@ void LevelManager::Reflect(Reflector<LevelManager>& r) {
       .field("InstructionAtStart", &LevelManager::InstructionAtStart)
       .field("levelStatement", &LevelManager::levelStatement)
       .field("levelWinStatement", &LevelManager::levelWinStatement)
+      .field("levelDeclinedStatement", &LevelManager::levelDeclinedStatement)
       .field("back", &LevelManager::back)
       .field("forwad", &LevelManager::forwad)
       .field("rotate", &LevelManager::rotate)

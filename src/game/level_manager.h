@@ -20,6 +20,8 @@ class LevelManager final : public Component {
   bool InstructionAtStart = true;
   std::string levelStatement;
   std::string levelWinStatement;
+  // Said instead when the level's offer was closed without buying; empty keeps the win statement.
+  std::string levelDeclinedStatement;
   bool back = false;
   bool forwad = false;
   bool rotate = false;

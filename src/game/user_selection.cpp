@@ -268,6 +268,7 @@ void UserSelection::CarInfo() {
   show(carInfo, true);
   setText(carPriceText, std::to_string(carPrice));
   car = true;
+  carDeclined_ = false;
 }
 
 // ---- jewellery ---------------------------------------------------------------------------
@@ -418,6 +419,7 @@ void UserSelection::LandShow() {
 // ---- closing -----------------------------------------------------------------------------
 
 void UserSelection::Bought() {
+  if (!doneRunning_) bought_ = true;
   startDone();
 }
 
@@ -505,6 +507,7 @@ Routine UserSelection::Done() {
     report = false;
   } else if (car) {
     car = false;
+    carDeclined_ = !bought_;
     gm.LevelComplete();
   } else if (jewelry) {
     jewelry = false;
@@ -513,6 +516,7 @@ Routine UserSelection::Done() {
   } else if (land) {
     land = false;
   }
+  bought_ = false;
   doneRunning_ = false;
 }
 

@@ -100,6 +100,8 @@ class UserSelection final : public Component {
 
   // An item was bought with coins or a video: close the panel and go on.
   void Bought();
+  // The car offer was last closed without the car being bought.
+  bool carDeclined() const { return carDeclined_; }
 
   void OnStarted() override;
   void OnDisabled() override;
@@ -121,6 +123,8 @@ class UserSelection final : public Component {
   void clearTiger();
   bool doneRunning_ = false;
   bool jewelryChosen_ = false;
+  bool bought_ = false;
+  bool carDeclined_ = false;
 };
 
 // Shows the tiger bought in an earlier level, in the look that was bought.

@@ -180,6 +180,30 @@ TEST_F(ShopTest, WalkingOutOfTheCarOfferClosesItAndAnEmptyListSlotIsSkipped) {
   EXPECT_TRUE(zone.markerShown());
 }
 
+TEST_F(ShopTest, TheSuccessPanelTellsOfTheCarOnlyWhenItWasBought) {
+  LevelManager& level = *g.gm->levelManager;
+  struct Case {
+    const char* closing;
+    void (UserSelection::*close)();
+    const char* declinedStatement;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"another time", &UserSelection::Okay, "Maybe another time!", "Maybe another time!"},
+           Case{"bought", &UserSelection::Bought, "Maybe another time!", "Well done 0!"},
+           Case{"another time, nothing else to say", &UserSelection::Okay, "", "Well done 0!"},
+       }) {
+    SCOPED_TRACE(c.closing);
+    level.levelDeclinedStatement = c.declinedStatement;
+    shop->CarInfo();
+    (shop->*c.close)();
+    stepSeconds(1.1);
+    EXPECT_FALSE(shop->car) << "the offer has closed and ended the level";
+    g.gm->Success();
+    EXPECT_EQ(g.winEndStatement->text, c.shown) << "the only level is the last";
+  }
+}
+
 TEST_F(ShopTest, ReportPagesShowInTurnAndTheLastGivesTheCameraBack) {
   Scene& s = scene();
   SceneObject& panel = g.gm->reportPanel->object();
