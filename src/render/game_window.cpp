@@ -100,6 +100,9 @@ int flushBeforeBackground(void* engine, SDL_Event* event) {
 
 constexpr long long kPassCycle = 3;
 constexpr long long kMinimapRedrawFrames = 12;
+// A few parts to a busy view: enough for the pixel threads to start early, few enough that
+// handing each over costs nothing to speak of.
+constexpr long kSoftwareSplitTriangles = 6000;
 // Metres up or down the kept minimap picture stands for: its ceiling is set by the player's
 // height.
 constexpr float kMinimapHeightStep = 0.25f;
@@ -209,6 +212,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   if (!impl->sceneTarget->init(error)) return fail("scene picture shaders: " + error);
   const GLubyte* renderer = gl::GetString(GL_RENDERER);
   impl->renderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
+  if (isSoftwareRenderer(impl->renderer)) impl->scene->splitTriangles = kSoftwareSplitTriangles;
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 

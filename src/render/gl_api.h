@@ -82,7 +82,8 @@ namespace hs::gl {
   X(BindRenderbuffer)        \
   X(RenderbufferStorage)     \
   X(FramebufferRenderbuffer) \
-  X(BlitFramebuffer)
+  X(BlitFramebuffer)         \
+  X(Flush)
 
 #define HS_GL_DECLARE(name) extern decltype(&::gl##name) name;
 HS_GL_FUNCTIONS(HS_GL_DECLARE)

@@ -482,6 +482,7 @@ int SceneRenderer::drawColour(const DrawList& list, const glm::mat4& viewProject
 
   int calls = 0;
   GLuint used = 0;
+  partTriangles_ = 0;
   // See-through batches blend over the rest without writing depth. Of the opaque ones, the
   // near stretches go before the far ones, so that what is near hides what is behind it.
   for (int p = 0; p < 3; ++p) {
@@ -520,7 +521,16 @@ int SceneRenderer::drawStretch(const Batch& batch, const GpuMesh& mesh, size_t f
   gl::BindVertexArray(mesh.vao);
   pointInstances(first * sizeof(Instance));
   gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
+  handOverPart(long(mesh.count / 3) * count);
   return 1;
+}
+
+void SceneRenderer::handOverPart(long triangles) {
+  if (splitTriangles <= 0) return;
+  partTriangles_ += triangles;
+  if (partTriangles_ < splitTriangles) return;
+  gl::Flush();
+  partTriangles_ = 0;
 }
 
 }  // namespace hs::render

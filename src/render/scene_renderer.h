@@ -58,6 +58,10 @@ class SceneRenderer {
   // Keep the still world's depth between refreshes (off: every refresh draws every caster, and
   // the map follows the camera texel by texel).
   bool keepStillShadows = true;
+  // Hands the colour pass to the rasteriser in parts of about this many triangles (0: whole).
+  // A software renderer shades vertices on the calling thread and starts its pixel threads
+  // only when a part is handed over, so that the two work side by side; a GPU gains nothing.
+  long splitTriangles = 0;
   // Where mesh files are read from (none: every mesh file is drawn as nothing).
   std::shared_ptr<const ContentFiles> content;
 
@@ -94,6 +98,9 @@ class SceneRenderer {
   void rememberStill(const glm::mat4& lightViewProjection);
   int drawColour(const DrawList& list, const glm::mat4& viewProjection, glm::vec3 eye, bool haze,
                  TextureCache& textures, bool coarse, const SoftShadows& soft);
+  // Counts `triangles` drawn, and hands the part drawn since the last hand-over to the
+  // rasteriser once it is big enough (see splitTriangles).
+  void handOverPart(long triangles);
   // One batch's instances from `first` on, `count` of them, with the program for its look.
   int drawStretch(const Batch& batch, const GpuMesh& mesh, size_t first, GLsizei count, bool sharp,
                   TextureCache& textures, GLuint& used);
@@ -120,6 +127,7 @@ class SceneRenderer {
   std::vector<GLsizei> shownCount_;    // per batch, how many of its instances were sent
   std::vector<GLsizei> sharpCount_;    // per batch, how many more follow them, unsoftened
   size_t prepared_ = 0;                // the batches upload() last saw
+  long partTriangles_ = 0;             // drawn since the colour pass last handed a part over
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> meshes_{};
   // The sphere and the cylinder with fewer sides (the others have none to spare).
   std::array<GpuMesh, static_cast<size_t>(BaseShape::Count)> distantMeshes_{};
