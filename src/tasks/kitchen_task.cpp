@@ -28,7 +28,8 @@ void KitchenTask::AIWalk::Reflect(Reflector<AIWalk>& r) {
 }
 
 void KitchenTask::Reflect(Reflector<KitchenTask>& r) {
-  r.field("tempPlayer", &KitchenTask::tempPlayer)
+  r.check(&KitchenTask::ValidateContent)
+      .field("tempPlayer", &KitchenTask::tempPlayer)
       .field("nextCheckpoint", &KitchenTask::nextCheckpoint)
       .field("EnableObjects", &KitchenTask::EnableObjects)
       .field("DisableObject", &KitchenTask::DisableObject)
@@ -111,6 +112,20 @@ std::string KitchenTask::where() const {
                                 ? fmt::format("level {}", GameManager::Instance->levelID)
                                 : std::string("no level");
   return fmt::format("{}, zone '{}'", level, object().path());
+}
+
+// `tray` only keeps on what the main step switched on, and a played TaskAnim takes the place
+// of switching SetBoolAnim on: a zone asking for both carries nothing.
+void KitchenTask::ValidateContent(Diagnostics& d) const {
+  if (!tray) return;
+  auto at = d.at(".tray");
+  if (SetBoolAnim.empty())
+    d.error("is set but SetBoolAnim is empty, so nothing is kept on");
+  else if (!TaskAnim.empty())
+    d.error(fmt::format(
+        "is set but TaskAnim '{}' is played instead of switching SetBoolAnim '{}' on, so '{}' "
+        "is never on to be kept",
+        TaskAnim, SetBoolAnim, SetBoolAnim));
 }
 
 void KitchenTask::switchAll(const std::vector<Handle<SceneObject>>& objects, bool active,

@@ -72,6 +72,8 @@ class KitchenTask final : public Component {
   void LateDisable();
   void RideAgain();
 
+  void ValidateContent(Diagnostics& d) const;
+
   // The zone's minimap marker: off from the entry until the player leaves.
   bool markerShown() const { return markerShown_; }
 

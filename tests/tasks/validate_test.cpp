@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
               "record, so Enable() will switch nothing",
               "Levels2/Zone: TaskManager.task.disbable: is set but TaskManager.Items has no "
               "record, so Disable() will switch nothing"}},
+        Case{"kitchen_tray.json",
+             {"Levels/Level0/Stove: KitchenTask.tray: is set but TaskAnim 'cook' is played "
+              "instead of switching SetBoolAnim 'tray' on, so 'tray' is never on to be kept",
+              "Levels/Level0/Counter: KitchenTask.tray: is set but SetBoolAnim is empty, so "
+              "nothing is kept on"}},
         Case{"jewelry_looks.json",
              {"Shop: UserSelection.necklaceMaterial: 3 jewelryItem buttons but 2 looks"}}),
     [](const ::testing::TestParamInfo<Case>& info) {
