@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content_play.h"
+#include "platform/input/touch_controls.h"
 
 namespace hs::testing {
 namespace {
@@ -125,6 +126,12 @@ TEST_F(CarLevelsTest, LosingTheBusFailsTheLevelAndRetryPlaysItAgain) {
   EXPECT_TRUE(shown("MainCanvas/CarDistance"));
   const double startFill = get("MainCanvas/CarDistance/Fill", "Image", "fillAmount");
   EXPECT_GT(startFill, 0.5) << "the bus is not far ahead yet";
+  const ScreenRect meter = screenRectOf(*engine.find("MainCanvas/CarDistance"), {1280.f, 720.f});
+  const ScreenRect coins =
+      screenRectOf(*engine.find("ScoreManager/CoinsCanvas/CoinsBar"), {1280.f, 720.f});
+  EXPECT_TRUE(meter.min.x >= coins.max.x || meter.max.x <= coins.min.x ||
+              meter.min.y >= coins.max.y || meter.max.y <= coins.min.y)
+      << "the coins cover the meter's label";
 
   // The car stays in the drive; the bus pulls away until it is lost.
   waitFor("PopupCanvas/Loose", true, 40);
