@@ -130,6 +130,23 @@ TEST_F(ControlsTest, KeysDriveTheAxesOnlyWhileHeld) {
   EXPECT_FALSE(input().button("Sprint"));
 }
 
+// A car's wheel steers sideways only, so forward and a full turn are held together.
+TEST_F(ControlsTest, KeysSteerAndDriveAtFullWhenTheStickIsAWheel) {
+  buildControls();
+  stick->verticalAxis = "WheelVertical";
+  input().setKey("w", true);
+  input().setKey("left", true);
+  stepFrames(30);
+  EXPECT_EQ(input().axis("Horizontal"), -1.f);
+  EXPECT_EQ(input().axis("Vertical"), 1.f);
+  EXPECT_EQ(input().axis("WheelVertical"), 0.f);
+  input().setKey("w", false);
+  input().setKey("left", false);
+  stepFrames(1);
+  EXPECT_EQ(input().axis("Horizontal"), 0.f);
+  EXPECT_EQ(input().axis("Vertical"), 0.f);
+}
+
 TEST_F(ControlsTest, WalkInputTurnsWithTheSidewaysStickAndSprintsWithItsButton) {
   Walker w;
   loadScene([&](Scene& s) {

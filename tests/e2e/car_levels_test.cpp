@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content_play.h"
+#include "platform/input/touch_controls.h"
 
 namespace hs::testing {
 namespace {
@@ -115,6 +116,25 @@ TEST_F(CarLevelsTest, TheSchoolRunIsDrivenUpTheLaneAndEndsWithARideHome) {
   for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
+// By the keyboard, as a player turns out of the garage: forward, then forward and right held
+// together, brings the car round into the lane past the parked cars, not into their bumpers.
+TEST_F(CarLevelsTest, KeysTurnTheCarOutOfTheGarageIntoTheLane) {
+  startLevel(2);
+  auto keys = [&](bool forward, bool right, double seconds) {
+    send({{"cmd", "key"}, {"name", "w"}, {"down", forward}});
+    send({{"cmd", "key"}, {"name", "d"}, {"down", right}});
+    send({{"cmd", "step"}, {"seconds", seconds}});
+  };
+  keys(true, false, 0.5);
+  keys(true, true, 1.5);
+  keys(true, false, 1.0);
+  keys(false, false, 0.1);
+  const json car = object("Car")["position"];
+  EXPECT_GT(car[2].get<double>(), 12.0) << "held up on the way up the lane";
+  EXPECT_GT(car[0].get<double>(), -19.0) << "in the parking bays, not the lane";
+  EXPECT_LT(car[0].get<double>(), -13.0) << "on the far pavement";
+}
+
 TEST_F(CarLevelsTest, LosingTheBusFailsTheLevelAndRetryPlaysItAgain) {
   startLevel(16);
   EXPECT_EQ(get("CarControlCanvas", "Canvas", "enabled"), true);
@@ -125,6 +145,12 @@ TEST_F(CarLevelsTest, LosingTheBusFailsTheLevelAndRetryPlaysItAgain) {
   EXPECT_TRUE(shown("MainCanvas/CarDistance"));
   const double startFill = get("MainCanvas/CarDistance/Fill", "Image", "fillAmount");
   EXPECT_GT(startFill, 0.5) << "the bus is not far ahead yet";
+  const ScreenRect meter = screenRectOf(*engine.find("MainCanvas/CarDistance"), {1280.f, 720.f});
+  const ScreenRect coins =
+      screenRectOf(*engine.find("ScoreManager/CoinsCanvas/CoinsBar"), {1280.f, 720.f});
+  EXPECT_TRUE(meter.min.x >= coins.max.x || meter.max.x <= coins.min.x ||
+              meter.min.y >= coins.max.y || meter.max.y <= coins.min.y)
+      << "the coins cover the meter's label";
 
   // The car stays in the drive; the bus pulls away until it is lost.
   waitFor("PopupCanvas/Loose", true, 40);

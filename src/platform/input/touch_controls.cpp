@@ -162,6 +162,17 @@ bool TouchControls::joystickShown() {
                      [](const Handle<TouchJoystick>& stick) { return stick && usable(*stick); });
 }
 
+// A thumb on one stick cannot push it further than its rim, so the keys share one push only
+// when a shown stick carries both axes. A car's wheel carries only the sideways one: its
+// forward key stands in for a pedal, and steering and throttle go full together.
+bool TouchControls::oneStickCarriesBothAxes() {
+  return std::any_of(TouchJoystick::shown_.begin(), TouchJoystick::shown_.end(),
+                     [](const Handle<TouchJoystick>& stick) {
+                       return stick && usable(*stick) && stick->horizontalAxis == "Horizontal" &&
+                              stick->verticalAxis == "Vertical";
+                     });
+}
+
 // A sideways key leans on the stick the way a thumb does: a tap turns her a little and a
 // hold reaches the full turn in a quarter of a second. A key is all or nothing, and at once
 // it would swing her (and the camera behind her) too far for a tap to aim.
@@ -186,7 +197,8 @@ void TouchControls::updateKeyboard(Engine& engine) {
   keySide_ = pushSideways(keySide_, side, engine.time().unscaledDeltaTime());
   if (anyAxis) {
     glm::vec2 v{keySide_, float(up) - float(down)};
-    if (const float length = glm::length(v); length > 1.f) v /= length;
+    const float length = glm::length(v);
+    if (length > 1.f && oneStickCarriesBothAxes()) v /= length;
     input.setAxis("Horizontal", v.x);
     input.setAxis("Vertical", v.y);
   } else if (keyAxes_ && !(captured_ && captured_->stick)) {

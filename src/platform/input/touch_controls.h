@@ -89,6 +89,7 @@ class TouchControls {
   void capture(Engine& engine, glm::vec2 at);
   void release(Engine& engine);
   static bool joystickShown();
+  static bool oneStickCarriesBothAxes();
 
   static float pushSideways(float now, float wanted, float dt);
 
