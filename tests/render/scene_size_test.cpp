@@ -27,8 +27,8 @@ TEST(RenderScale, ChosenFractionsStayInRangeAndDefaultsFollowTheDevice) {
     float scale;
   };
   const Case cases[] = {
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", {1280, 720}, 0.75f},
-      {"SwiftShader Device (Subzero)", {2400, 1080}, 0.75f},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", {1280, 720}, 0.65f},
+      {"SwiftShader Device (Subzero)", {2400, 1080}, 0.65f},
       {"Mali-G52", {1280, 720}, 1.f},
       {"Adreno (TM) 610", {1920, 1080}, 1.f},
       // A dense tablet keeps to about 1920x1080 worth of pixels.
