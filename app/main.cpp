@@ -65,6 +65,7 @@ struct Options {
   bool gles = false;
   bool bot = false;
   bool story = false;
+  bool botWindow = false;
   bool allLevels = false;
   bool dev = false;
   std::string ads;
@@ -128,6 +129,26 @@ std::unique_ptr<Host> makeHost(const Options& options, const fs::path& contentDi
   if (auto host = WindowHost::open(window, problem)) return host;
   std::cerr << "hearthside: no window backend available (" << problem << "); running headless\n";
   return std::make_unique<HeadlessHost>();
+}
+
+// Each level's engine gets a window of its own, stepped at the fixed frame time as fast as it
+// draws: the bot's play is the same as headless, and can be watched.
+std::function<BotRunOptions::FrameRunner(Engine&)> botWindow(const Options& options,
+                                                             const fs::path& contentDir) {
+  return [&options, contentDir](Engine& engine) -> BotRunOptions::FrameRunner {
+    WindowHostOptions window;
+    window.contentDir = contentDir;
+    window.fixedStep = true;
+    window.gles = options.gles;
+    std::string problem;
+    std::shared_ptr<WindowHost> host = WindowHost::open(window, problem);
+    if (!host) {
+      std::cerr << "hearthside: no window (" << problem << "); the bot plays headless\n";
+      return nullptr;
+    }
+    host->attach(engine);
+    return [host](Engine& e) { host->frame(e); };
+  };
 }
 
 int validate(const fs::path& contentDir) {
@@ -253,8 +274,12 @@ int run(const Options& options) {
     registerPlatformTypes();
     registerGameTypes();
     Log::setEcho(false);
-    return runBot({contentDir, options.allLevels ? std::nullopt : options.level, {}, options.story},
-                  std::cout);
+    BotRunOptions bot;
+    bot.contentDir = contentDir;
+    bot.level = options.allLevels ? std::nullopt : options.level;
+    bot.carryOn = options.story;
+    if (options.botWindow) bot.window = botWindow(options, contentDir);
+    return runBot(bot, std::cout);
   }
 
   if (!fs::is_directory(contentDir)) {
@@ -377,6 +402,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--story", options.story,
                "With --bot: one saved state for the whole run, each level starting from what "
                "the ones before it left (coins, the car, unlocked levels)")
+      ->needs(bot);
+  cli.add_flag("--in-window", options.botWindow,
+               "With --bot: play in a window, each frame drawn, to watch the bot play")
       ->needs(bot);
   cli.add_option("--screenshot", options.screenshot,
                  "At the end of a run (--frames or --seconds), save the window's picture as PNG");

@@ -71,6 +71,8 @@ LevelRun playLevel(const BotRunOptions& options, const fs::path& workFolder,
   installContentReaders(engine, content);
   engine.settings().setInt("Level", level);
 
+  // Declared after the engine, so that the window goes before the engine it draws.
+  const BotRunOptions::FrameRunner frame = options.window ? options.window(engine) : nullptr;
   LevelBot bot(engine, options.patience);
   Log::setListener([&](const LogLine& line) {
     bot.heard(line);
@@ -92,7 +94,10 @@ LevelRun playLevel(const BotRunOptions& options, const fs::path& workFolder,
     while (!run.outcome && !bot.done() && !engine.quitRequested()) {
       bot.beforeFrame();
       if (bot.done()) break;
-      engine.step(Engine::kFrameTime);
+      if (frame)
+        frame(engine);
+      else
+        engine.step(Engine::kFrameTime);
       // The log keeps lines for whoever drains it; nobody else does here.
       if (engine.time().frameCount() % 600 == 0) Log::drain();
     }
