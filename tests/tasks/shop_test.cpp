@@ -184,19 +184,22 @@ TEST_F(ShopTest, TheSuccessPanelTellsOfTheCarOnlyWhenItWasBought) {
   LevelManager& level = *g.gm->levelManager;
   struct Case {
     const char* closing;
-    void (UserSelection::*close)();
+    bool bought;
     const char* declinedStatement;
     const char* shown;
   };
   for (const Case& c : {
-           Case{"another time", &UserSelection::Okay, "Maybe another time!", "Maybe another time!"},
-           Case{"bought", &UserSelection::Bought, "Maybe another time!", "Well done 0!"},
-           Case{"another time, nothing else to say", &UserSelection::Okay, "", "Well done 0!"},
+           Case{"another time", false, "Maybe another time!", "Maybe another time!"},
+           Case{"bought", true, "Maybe another time!", "Well done 0!"},
+           Case{"another time, nothing else to say", false, "", "Well done 0!"},
        }) {
     SCOPED_TRACE(c.closing);
     level.levelDeclinedStatement = c.declinedStatement;
     shop->CarInfo();
-    (shop->*c.close)();
+    if (c.bought)
+      shop->Bought();
+    else
+      shop->Okay();
     stepSeconds(1.1);
     EXPECT_FALSE(shop->car) << "the offer has closed and ended the level";
     g.gm->Success();
