@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ class WorldTest : public ContentPlayTest {
     for (const SceneObject* o = &object; o; o = o->parent())
       if (o->name() == rootName && !o->parent()) return true;
     return false;
+  }
+  // What stands in the way from `from` to `to` at bumper, waist and head height, on the line
+  // and `halfWidth` to either side: a line for each ray that hits something not `ignored`.
+  static std::vector<std::string> blockers(
+      PhysicsWorld& physics, glm::vec3 from, glm::vec3 to, float halfWidth,
+      const std::function<bool(const SceneObject&)>& ignored = {}) {
+    std::vector<std::string> found;
+    const glm::vec3 along = glm::normalize(to - from);
+    const glm::vec3 side = glm::normalize(glm::cross(along, glm::vec3(0, 1, 0)));
+    for (float height : {0.3f, 0.8f, 1.4f})
+      for (float offset : {-halfWidth, 0.f, halfWidth}) {
+        const glm::vec3 origin = from + side * offset + glm::vec3(0, height, 0);
+        const auto hit = physics.raycast(origin, along, glm::length(to - from));
+        if (!hit || (ignored && ignored(hit->collider->object()))) continue;
+        found.push_back("at height " + std::to_string(height) + " offset " +
+                        std::to_string(offset) + ": " + hit->collider->object().path());
+      }
+    return found;
   }
   void TearDown() override {
     for (const LogLine& line : Log::drain()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
@@ -59,19 +78,12 @@ TEST_F(WorldTest, TheDriveFromTheGarageToTheMarketIsOpen) {
       {-10.4f, 0, -2}, {-17, 0, -2}, {-17, 0, 23}, {marker.x, 0, 23}, marker};
   for (size_t leg = 0; leg + 1 < legs.size(); ++leg) {
     const glm::vec3 from = legs[leg], to = legs[leg + 1];
-    const glm::vec3 along = glm::normalize(to - from);
-    const glm::vec3 side = glm::normalize(glm::cross(along, glm::vec3(0, 1, 0)));
-    for (float height : {0.3f, 0.8f, 1.4f})
-      for (float offset : {-1.f, 0.f, 1.f}) {
-        const glm::vec3 origin = from + side * offset + glm::vec3(0, height, 0);
-        const auto hit = physics->raycast(origin, along, glm::length(to - from));
-        // Until the drive comes with the cars, the mother waits on foot at the driveway's end.
-        if (hit &&
-            (partOf(hit->collider->object(), "Car") || partOf(hit->collider->object(), "Mom")))
-          continue;
-        EXPECT_FALSE(hit) << "leg " << leg << " at height " << height << " offset " << offset
-                          << ": " << hit->collider->object().path();
-      }
+    // The family car itself and the mother waiting beside it are no obstacle.
+    const auto ownCarOrMother = [](const SceneObject& o) {
+      return partOf(o, "Car") || partOf(o, "Mom");
+    };
+    EXPECT_EQ(blockers(*physics, from, to, 1.f, ownCarOrMother), std::vector<std::string>{})
+        << "leg " << leg;
     for (float t = 0; t <= 1.f; t += 0.1f) {
       const glm::vec3 p = from + (to - from) * t + glm::vec3(0, 0.2f, 0);
       const auto ground = physics->raycast(p, {0, -1, 0}, 1.f);
@@ -91,15 +103,7 @@ TEST_F(WorldTest, TheMarketStallFrontsAreOpenFromStallToStall) {
   const json veg = object("Levels/Level9/VegZone")["position"];
   const glm::vec3 from{fruit[0].get<float>(), 0.f, fruit[2].get<float>()};
   const glm::vec3 to{veg[0].get<float>(), 0.f, veg[2].get<float>()};
-  const glm::vec3 along = glm::normalize(to - from);
-  const glm::vec3 side = glm::normalize(glm::cross(along, glm::vec3(0, 1, 0)));
-  for (float height : {0.3f, 0.8f, 1.4f})
-    for (float offset : {-0.5f, 0.f, 0.5f}) {
-      const glm::vec3 origin = from + side * offset + glm::vec3(0, height, 0);
-      const auto hit = physics->raycast(origin, along, glm::length(to - from));
-      EXPECT_FALSE(hit) << "at height " << height << " offset " << offset << ": "
-                        << hit->collider->object().path();
-    }
+  EXPECT_EQ(blockers(*physics, from, to, 0.5f), std::vector<std::string>{});
 }
 
 TEST_F(WorldTest, TheDaughterCanWalkFromTheStairsToTheBreakfastTable) {
