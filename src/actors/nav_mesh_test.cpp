@@ -49,7 +49,11 @@ void NavMeshTest::Update() {
   }
   distance = glm::distance(transform().position(), goal);
   if (!car) {
-    if (distance > kArrival) {
+    // A goal off the mesh is reached as near as the mesh allows: there she stands rather than
+    // walking on the spot.
+    const bool onTheWay =
+        distance > kArrival && agent->hasPath() && agent->remainingDistance() > kArrival;
+    if (onTheWay) {
       animator->SetBool("run", run);
       animator->SetBool("walk", !run);
     } else {

@@ -117,6 +117,30 @@ TEST_F(WalkersTest, KeepGoingStandsCloseByAndFollowsAgain) {
   EXPECT_LT(horizontalDistance(bot->transform().position(), leader->transform().position()), 0.5f);
 }
 
+// Following someone who stands off the walkable ground: as near as the ground goes, and standing
+// there, not walking on the spot.
+TEST_F(WalkersTest, AGoalOffTheGroundIsReachedAsNearAsItGoesAndStoodAt) {
+  SceneObject *bot = nullptr, *leader = nullptr;
+  NavMeshTest* walk = nullptr;
+  loadScene([&](Scene& s) {
+    addGround(s, {10.f, 1.f, 10.f});
+    leader = &addMarker(s, "Leader", {8.f, 0.f, 0.f});
+    bot = &addBot(s, "Bot", {0.f, 0.f, 0.f});
+    walk = &bot->addComponent<NavMeshTest>();
+    walk->Destination = leader;
+    walk->KeepGoing = true;
+  });
+  const AnimationController& animator = *bot->getComponent<AnimationController>();
+  stepFrames(10);
+  EXPECT_TRUE(animator.GetBool("walk"));
+  ASSERT_TRUE(stepUntil([&] { return !animator.GetBool("walk"); }, 6.0)) << "walks on the spot";
+  EXPECT_GT(bot->transform().position().x, 3.5f) << "went as far as the ground goes";
+  EXPECT_GT(walk->distance, NavMeshTest::kArrival);
+  stepFrames(30);
+  EXPECT_FALSE(animator.GetBool("walk"));
+  EXPECT_TRUE(walk->enabled()) << "still following";
+}
+
 TEST_F(WalkersTest, VehicleStopsCloserThanHalfAUnitAndIsFrozen) {
   SceneObject *car = nullptr, *goal = nullptr;
   NavMeshTest* drive = nullptr;
