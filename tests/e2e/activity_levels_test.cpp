@@ -18,21 +18,8 @@ constexpr const char* kPrewin = "PopupCanvas/Prewin";
 
 class ActivityLevelsTest : public ContentPlayTest {
  protected:
-  json waitFor(const std::string& path, bool active = true, double timeout = 10) {
-    return send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
-  }
-  void stick(double vertical) {
-    send({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
-  }
-  bool flagOn(const std::string& character, const std::string& name) {
-    for (const json& p : get(character, "AnimationController", "parameters"))
-      if (p.value("name", "") == name) return p.value("value", false);
-    return false;
-  }
   void startLevel(int index) {
-    send({{"cmd", "prefs"}, {"op", "set"}, {"key", "Level"}, {"type", "int"}, {"value", index}});
-    send({{"cmd", "load"}, {"scene", "MainScene"}});
-    send({{"cmd", "step"}});
+    loadLevel(index);
     waitFor(kOk);
     click(kOk);
     ASSERT_TRUE(shown(kJoystick));

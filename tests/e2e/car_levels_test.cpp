@@ -16,22 +16,8 @@ constexpr const char* kOk = "PopupCanvas/Instruction/OkButton";
 
 class CarLevelsTest : public ContentPlayTest {
  protected:
-  json waitFor(const std::string& path, bool active = true, double timeout = 10) {
-    return send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
-  }
-  bool gone(const std::string& path) {
-    const json reply =
-        json::parse(driver.handleLine(json({{"cmd", "get"}, {"path", path}}).dump()));
-    return reply.value("error", "") == "no object '" + path + "'";
-  }
-  static double gap(const json& a, const json& b) {
-    return std::hypot(a[0].get<double>() - b[0].get<double>(),
-                      a[2].get<double>() - b[2].get<double>());
-  }
   void startLevel(int index) {
-    send({{"cmd", "prefs"}, {"op", "set"}, {"key", "Level"}, {"type", "int"}, {"value", index}});
-    send({{"cmd", "load"}, {"scene", "MainScene"}});
-    send({{"cmd", "step"}});
+    loadLevel(index);
     waitFor(kOk);
     click(kOk);
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/game_types.h"
@@ -34,6 +35,35 @@ class ContentPlayTest : public EngineTest {
         .value("value", json());
   }
   json object(const std::string& path) { return send({{"cmd", "get"}, {"path", path}}); }
+  json waitFor(const std::string& path, bool active = true, double timeout = 10) {
+    return send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
+  }
+  void stick(double vertical) {
+    send({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
+  }
+  // Whether no object has the path any more (destroyed, not only hidden).
+  bool gone(const std::string& path) {
+    const json reply =
+        json::parse(driver.handleLine(json({{"cmd", "get"}, {"path", path}}).dump()));
+    return reply.value("error", "") == "no object '" + path + "'";
+  }
+  // The distance between two positions along the ground.
+  static double gap(const json& a, const json& b) {
+    return std::hypot(a[0].get<double>() - b[0].get<double>(),
+                      a[2].get<double>() - b[2].get<double>());
+  }
+  // A bool of a character's animator; the figure is drawn in the poses of those that are on.
+  bool flagOn(const std::string& character, const std::string& name) {
+    for (const json& p : get(character, "AnimationController", "parameters"))
+      if (p.value("name", "") == name) return p.value("value", false);
+    return false;
+  }
+  // The game scene from a store saying "Level" = `index`, after its first frame.
+  void loadLevel(int index) {
+    send({{"cmd", "prefs"}, {"op", "set"}, {"key", "Level"}, {"type", "int"}, {"value", index}});
+    send({{"cmd", "load"}, {"scene", "MainScene"}});
+    send({{"cmd", "step"}});
+  }
   bool shown(const std::string& path) { return object(path).value("activeInHierarchy", false); }
   // A tap on a button, which must run without logging an error.
   void click(const std::string& path) {

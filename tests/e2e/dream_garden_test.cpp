@@ -14,12 +14,6 @@ constexpr const char* kLevel = "Levels/Level18";
 
 class DreamGardenTest : public ContentPlayTest {
  protected:
-  void waitFor(const std::string& path, bool active, double timeout) {
-    send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
-  }
-  void stick(double vertical) {
-    send({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
-  }
   double height(const std::string& path) { return object(path)["position"][1].get<double>(); }
   void TearDown() override {
     stick(0);

@@ -45,9 +45,6 @@ class FrontEndTest : public ContentPlayTest {
     send({{"cmd", "wait"}, {"scene", scene}, {"timeout", timeout}});
     send({{"cmd", "step"}});  // the scene's first frame starts its components
   }
-  json waitFor(const std::string& path, bool active = true, double timeout = 10) {
-    return send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
-  }
   void load(const std::string& scene) {
     send({{"cmd", "load"}, {"scene", scene}});
     send({{"cmd", "step"}});

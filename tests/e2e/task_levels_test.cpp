@@ -19,21 +19,6 @@ constexpr const char* kBox = "MainCanvas/DialogBox";
 
 class TaskLevelsTest : public ContentPlayTest {
  protected:
-  json waitFor(const std::string& path, bool active = true, double timeout = 10) {
-    return send({{"cmd", "wait"}, {"path", path}, {"active", active}, {"timeout", timeout}});
-  }
-  void stick(double vertical) {
-    send({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
-  }
-  bool gone(const std::string& path) {
-    const json reply =
-        json::parse(driver.handleLine(json({{"cmd", "get"}, {"path", path}}).dump()));
-    return reply.value("error", "") == "no object '" + path + "'";
-  }
-  static double gap(const json& a, const json& b) {
-    return std::hypot(a[0].get<double>() - b[0].get<double>(),
-                      a[2].get<double>() - b[2].get<double>());
-  }
   // Mom stands on `marker`, facing its way.
   void expectAt(const std::string& marker) {
     const json mom = object("Mom"), at = object(marker);
@@ -41,18 +26,10 @@ class TaskLevelsTest : public ContentPlayTest {
     EXPECT_NEAR(mom["rotation"][1].get<double>(), at["rotation"][1].get<double>(), 0.01) << marker;
   }
   std::string level(int index) { return "Levels/Level" + std::to_string(index); }
-  // A bool of a character's animator; the figure is drawn in the poses of those that are on.
-  bool flagOn(const std::string& character, const std::string& name) {
-    for (const json& p : get(character, "AnimationController", "parameters"))
-      if (p.value("name", "") == name) return p.value("value", false);
-    return false;
-  }
 
   // A fresh store with "Level" = `index`, the instructions read, OK.
   void startLevel(int index) {
-    send({{"cmd", "prefs"}, {"op", "set"}, {"key", "Level"}, {"type", "int"}, {"value", index}});
-    send({{"cmd", "load"}, {"scene", "MainScene"}});
-    send({{"cmd", "step"}});
+    loadLevel(index);
     waitFor(kOk);
     EXPECT_EQ(get("PopupCanvas/Instruction/StatementText", "Text", "text"),
               get(level(index), "LevelManager", "levelStatement"));

@@ -20,11 +20,6 @@ namespace {
 
 class WorldTest : public ContentPlayTest {
  protected:
-  void startLevel(int index) {
-    send({{"cmd", "prefs"}, {"op", "set"}, {"key", "Level"}, {"type", "int"}, {"value", index}});
-    send({{"cmd", "load"}, {"scene", "MainScene"}});
-    send({{"cmd", "step"}});
-  }
   static bool partOf(const SceneObject& object, const std::string& rootName) {
     for (const SceneObject* o = &object; o; o = o->parent())
       if (o->name() == rootName && !o->parent()) return true;
@@ -54,7 +49,7 @@ class WorldTest : public ContentPlayTest {
 };
 
 TEST_F(WorldTest, WhatTheLevelsSwitchOffIsSomethingToSee) {
-  startLevel(3);
+  loadLevel(3);
   for (const char* path : {"Environment/House/DirtyDishes", "Environment/House/GarageDoor",
                            "Environment/Garden/Sprinkler"}) {
     SceneObject* object = engine.find(path);
@@ -66,7 +61,7 @@ TEST_F(WorldTest, WhatTheLevelsSwitchOffIsSomethingToSee) {
 // Level 2 opens the garage; from the car's nose to the market every leg of the drive is free of
 // solid things at bumper, bonnet and roof height, across the car's width, with ground beneath.
 TEST_F(WorldTest, TheDriveFromTheGarageToTheMarketIsOpen) {
-  startLevel(2);
+  loadLevel(2);
   ASSERT_FALSE(shown("Environment/House/GarageDoor"));
   send({{"cmd", "step"}});  // colliders follow what was switched off
   PhysicsWorld* physics = PhysicsWorld::of(engine);
@@ -96,7 +91,7 @@ TEST_F(WorldTest, TheDriveFromTheGarageToTheMarketIsOpen) {
 // The grocery run walks from the fruit stall past the market door to the vegetable stall: along
 // the stall fronts nothing solid stands in her way, across her width and the trolley's.
 TEST_F(WorldTest, TheMarketStallFrontsAreOpenFromStallToStall) {
-  startLevel(9);
+  loadLevel(9);
   PhysicsWorld* physics = PhysicsWorld::of(engine);
   ASSERT_NE(physics, nullptr);
   const json fruit = object("Levels/Level9/FruitZone")["position"];
@@ -107,7 +102,7 @@ TEST_F(WorldTest, TheMarketStallFrontsAreOpenFromStallToStall) {
 }
 
 TEST_F(WorldTest, TheDaughterCanWalkFromTheStairsToTheBreakfastTable) {
-  startLevel(0);
+  loadLevel(0);
   NavMesh* mesh = NavMesh::of(engine);
   ASSERT_TRUE(mesh && mesh->ready());
   const json from = object("Levels/Level0/Daughter")["position"];
