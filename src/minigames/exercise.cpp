@@ -134,31 +134,29 @@ void Exercise::letsDance() {
 }
 
 Routine Exercise::waittoExercise() {
-  GameManager& game = activity::game();
-  game.InFadeON();
-  game.GuiOff();
-  game.MapOff();
-  co_await WaitSeconds{1.f};
-  position();
-  txt->text = currentExercise().statement;
-  playeCanvs->setActive(true);
-  Button->setActive(true);
-  game.MainCamera->setActive(false);
-  group(Enum).ECame->setActive(true);
+  return waitToStation(false);
 }
 
 Routine Exercise::waittodance() {
+  return waitToStation(true);
+}
+
+// What is current is read after the wait: a dance series has moved on to its next dance by then.
+Routine Exercise::waitToStation(bool dance) {
   GameManager& game = activity::game();
   game.InFadeON();
   game.GuiOff();
   game.MapOff();
   co_await WaitSeconds{1.f};
   position();
-  txt->text = currentDance().statement;
+  txt->text = dance ? currentDance().statement : currentExercise().statement;
   playeCanvs->setActive(true);
   Button->setActive(true);
   game.MainCamera->setActive(false);
-  letsd.ECame->setActive(true);
+  if (dance)
+    letsd.ECame->setActive(true);
+  else
+    group(Enum).ECame->setActive(true);
 }
 
 void Exercise::DoExercise() {

@@ -66,6 +66,8 @@ class Exercise final : public Component {
  private:
   Routine waittoExercise();
   Routine waittodance();
+  // Fades to the current exercise's or dance's spot, shows its statement and its camera.
+  Routine waitToStation(bool dance);
   Routine waittofill();
   Routine waittofilldance();
   Routine waitnew();
