@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render_data/mesh_renderer.h"
 #include "story/t_text.h"
+#include "support/log_watch.h"
 
 namespace hs::testing {
 
@@ -68,7 +69,7 @@ inline LetsdoExercise& addExercisePanel(Scene& s, const std::vector<std::string>
   return e;
 }
 
-class ActivityTest : public GameTest {
+class ActivityTest : public GameTest, protected LogWatch {
  protected:
   void SetUp() override {
     startLevel(0, plainLevels(1));
@@ -90,24 +91,13 @@ class ActivityTest : public GameTest {
   void checkNoErrors() {
     collect();
     if (errorsExpected) return;
-    for (const LogLine& line : seen) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    expectNoErrorsSeen();
   }
 
   SceneObject& mom() { return *g.mom.object; }
   bool param(const std::string& name) {
     return mom().getComponent<AnimationController>()->GetBool(name);
   }
-  void collect() {
-    for (LogLine& line : Log::drain()) seen.push_back(std::move(line));
-  }
-  int logged(const std::string& text) {
-    collect();
-    int n = 0;
-    for (const LogLine& line : seen)
-      if (line.text.find(text) != std::string::npos) ++n;
-    return n;
-  }
-  int completions() { return logged("level 0 completed"); }
   double now() { return engine.time().time(); }
   // Steps frames of `frame` seconds until `done` holds or `limit` seconds have passed; the
   // scaled seconds it took.
@@ -117,8 +107,6 @@ class ActivityTest : public GameTest {
     while (!done() && now() - from < limit) engine.step(frame);
     return now() - from;
   }
-
-  std::vector<LogLine> seen;
 };
 
 }  // namespace hs::testing

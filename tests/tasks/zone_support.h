@@ -9,11 +9,12 @@
 #include "../game/game_scene.h"
 #include "platform/animation/animation_controller.h"
 #include "platform/core/log.h"
+#include "support/log_watch.h"
 #include "tasks/task_manager.h"
 
 namespace hs::testing {
 
-class ZoneTest : public GameTest {
+class ZoneTest : public GameTest, protected LogWatch {
  protected:
   void SetUp() override {
     startLevel(0, plainLevels(1));
@@ -25,7 +26,7 @@ class ZoneTest : public GameTest {
   void TearDown() override {
     collect();
     if (!errorsExpected) {
-      for (const LogLine& line : seen) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+      expectNoErrorsSeen();
     }
     GameTest::TearDown();
   }
@@ -58,17 +59,6 @@ class ZoneTest : public GameTest {
     return o.getComponent<AnimationController>()->GetBool(name);
   }
 
-  void collect() {
-    for (LogLine& line : Log::drain()) seen.push_back(std::move(line));
-  }
-  int logged(const std::string& text) {
-    collect();
-    int n = 0;
-    for (const LogLine& line : seen)
-      if (line.text.find(text) != std::string::npos) ++n;
-    return n;
-  }
-  int completions() { return logged("level 0 completed"); }
   // Steps frames until `seconds` of scaled time have passed since the entry.
   void stepSinceEntry(double seconds) {
     while (engine.time().time() - entered + 1e-9 < seconds) engine.step();
@@ -77,7 +67,6 @@ class ZoneTest : public GameTest {
   SceneObject* zone = nullptr;
   SceneObject* next = nullptr;
   Handle<SceneObject> zoneHandle;
-  std::vector<LogLine> seen;
   double entered = 0;
 };
 
