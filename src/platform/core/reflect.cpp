@@ -156,4 +156,22 @@ json dumpFields(const Component& c, const RefContext& refs) {
   return out;
 }
 
+Component* CopyMap::counterpart(Component* original) const {
+  SceneObject& object = original->object();
+  SceneObject* copy = counterpart(&object);
+  if (copy == &object) return original;
+  const auto& from = object.components();
+  const auto& to = copy->components();
+  for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+    if (from[i].get() == original) return to[i].get();
+  return nullptr;
+}
+
+void copyFields(const Component& from, Component& to, const CopyMap& map) {
+  to.setEnabled(from.enabled());
+  const void* source = fieldOwner(from);
+  void* target = fieldOwner(to);
+  for (const FieldInfo& f : from.type().fields) f.copy(source, target, map);
+}
+
 }  // namespace hs

@@ -36,6 +36,17 @@ class RefContext {
 // For calls that carry no references: every reference reads as an error.
 const RefContext& noRefs();
 
+// Where references go when objects are copied: to the copy of an object that was copied along,
+// or, for an object outside what was copied, to the object itself. A copy holds the same kinds of
+// components as its original, in the same order.
+class CopyMap {
+ public:
+  virtual ~CopyMap() = default;
+  virtual SceneObject* counterpart(SceneObject* original) const = 0;
+  // The component in the same place on the counterpart of its object.
+  Component* counterpart(Component* original) const;
+};
+
 template <class T>
 struct Reflector;
 
@@ -55,6 +66,8 @@ struct FieldInfo {
   std::function<bool(const json&, void* owner, const RefContext&, Diagnostics&)> read;
   // Where inside this field a given handle lives ("", "[2]", "[2].target"), if it does.
   std::function<std::optional<std::string>(const void* owner, const void* address)> locate;
+  // Gives `to`'s field the value of `from`'s, its references moved as `map` says.
+  std::function<void(const void* from, void* to, const CopyMap& map)> copy;
 };
 
 enum class ArgKind { None, Int, Float, Bool, String, Object };
@@ -90,6 +103,15 @@ struct RecordInfo {
   std::vector<FieldInfo> fields;
 };
 
+// A field's value copied: plain values are assigned, references follow the map.
+template <class F>
+void copyValue(const F& from, F& to, const CopyMap& map) {
+  if constexpr (requires { Codec<F>::copy(from, to, map); })
+    Codec<F>::copy(from, to, map);
+  else
+    to = from;
+}
+
 template <class T>
 struct Reflector {
   std::vector<FieldInfo>* fields;
@@ -109,6 +131,9 @@ struct Reflector {
     };
     info.locate = [member](const void* owner, const void* address) {
       return Codec<F>::locate(static_cast<const T*>(owner)->*member, address);
+    };
+    info.copy = [member](const void* from, void* to, const CopyMap& map) {
+      copyValue(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, map);
     };
     fields->push_back(std::move(info));
     return *this;
@@ -130,6 +155,11 @@ struct Reflector {
       return true;
     };
     info.locate = [](const void*, const void*) { return std::optional<std::string>(); };
+    info.copy = [getter, setter](const void* from, void* to, const CopyMap& map) {
+      F v{};
+      copyValue((static_cast<const T*>(from)->*getter)(), v, map);
+      (static_cast<T*>(to)->*setter)(v);
+    };
     fields->push_back(std::move(info));
     return *this;
   }
@@ -314,6 +344,10 @@ struct Codec<Handle<SceneObject>> {
     h = target;
     return true;
   }
+  static void copy(const Handle<SceneObject>& from, Handle<SceneObject>& to, const CopyMap& map) {
+    SceneObject* target = from.get();
+    to = target ? map.counterpart(target) : nullptr;
+  }
   static std::optional<std::string> locate(const Handle<SceneObject>& h, const void* address) {
     return static_cast<const void*>(&h) == address ? std::optional<std::string>("") : std::nullopt;
   }
@@ -343,6 +377,10 @@ struct Codec<Handle<C>> {
     h = component;
     return true;
   }
+  static void copy(const Handle<C>& from, Handle<C>& to, const CopyMap& map) {
+    C* component = from.get();
+    to = component ? static_cast<C*>(map.counterpart(component)) : nullptr;
+  }
   static std::optional<std::string> locate(const Handle<C>& h, const void* address) {
     return static_cast<const void*>(&h) == address ? std::optional<std::string>("") : std::nullopt;
   }
@@ -366,6 +404,11 @@ struct Codec<std::vector<T>> {
     }
     if (ok) v = std::move(items);
     return ok;
+  }
+  static void copy(const std::vector<T>& from, std::vector<T>& to, const CopyMap& map) {
+    std::vector<T> items(from.size());
+    for (size_t i = 0; i < from.size(); ++i) copyValue(from[i], items[i], map);
+    to = std::move(items);
   }
   static std::optional<std::string> locate(const std::vector<T>& v, const void* address) {
     for (size_t i = 0; i < v.size(); ++i)
@@ -399,6 +442,9 @@ struct Codec<T> {
   }
   static bool read(const json& j, T& v, const RefContext& refs, Diagnostics& d) {
     return readRecordFields(recordInfo<T>(), j, &v, refs, d);
+  }
+  static void copy(const T& from, T& to, const CopyMap& map) {
+    for (const FieldInfo& f : recordInfo<T>().fields) f.copy(&from, &to, map);
   }
   static std::optional<std::string> locate(const T& v, const void* address) {
     for (const FieldInfo& f : recordInfo<T>().fields)
@@ -548,6 +594,9 @@ std::string callOperation(Component& c, std::string_view operation, const json& 
 
 // Writes every reflected field of a component.
 json dumpFields(const Component& c, const RefContext& refs);
+
+// Gives `to` (of the same type) every reflected field and the enabled flag of `from`.
+void copyFields(const Component& from, Component& to, const CopyMap& map);
 
 }  // namespace hs
 

@@ -1,40 +1,59 @@
-#include <map>
+#include "platform/scene/copy.h"
+
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+#include "platform/scene/scene.h"
 
 namespace hs {
 namespace {
 
-// References inside the copied tree move to the copy; references outside stay as they were.
-class CopyRefs final : public RefContext {
+// Copies of objects by their originals; references to anything else stay where they were.
+class Copies final : public CopyMap {
  public:
-  explicit CopyRefs(const std::map<const SceneObject*, SceneObject*>& mapping)
-      : mapping_(mapping) {}
-  json write(const SceneObject* target) const override {
-    return target ? json(reinterpret_cast<uintptr_t>(target)) : json(nullptr);
+  SceneObject* counterpart(SceneObject* original) const override {
+    auto it = copies_.find(original);
+    return it == copies_.end() ? original : it->second;
   }
-  bool read(const json& value, SceneObject*& out, Diagnostics&) const override {
-    out = value.is_null() ? nullptr : reinterpret_cast<SceneObject*>(value.get<uintptr_t>());
-    if (auto it = mapping_.find(out); it != mapping_.end()) out = it->second;
-    return true;
+  void add(const SceneObject& original, SceneObject& copy) {
+    copies_.emplace(const_cast<SceneObject*>(&original), &copy);
+  }
+  void reserve(size_t count) { copies_.reserve(count); }
+
+  // Every copy's components, filled in once all copies exist, so references may point anywhere
+  // among them.
+  void fillComponents() const {
+    for (const auto& [original, copy] : copies_) {
+      const auto& from = original->components();
+      const auto& to = copy->components();
+      for (size_t i = 0; i < from.size(); ++i) copyFields(*from[i], *to[i], *this);
+    }
   }
 
  private:
-  const std::map<const SceneObject*, SceneObject*>& mapping_;
+  std::unordered_map<SceneObject*, SceneObject*> copies_;
 };
 
-SceneObject& mirror(const SceneObject& original, Scene& scene, SceneObject* parent,
-                    std::map<const SceneObject*, SceneObject*>& mapping) {
+// The object alone: everything but its children and its components' fields.
+SceneObject& copyOne(const SceneObject& original, Scene& scene, SceneObject* parent,
+                     Copies& copies) {
   SceneObject& copy = scene.createObject(original.name(), parent);
   copy.setTag(original.tag());
   copy.setActive(original.activeSelf());
   copy.transform().setLocalPosition(original.transform().localPosition());
   copy.transform().setLocalRotation(original.transform().localRotation());
   copy.transform().setLocalScale(original.transform().localScale());
-  mapping[&original] = &copy;
+  for (const auto& c : original.components()) copy.addComponent(c->type());
+  copies.add(original, copy);
+  return copy;
+}
+
+SceneObject& copyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
+                      Copies& copies) {
+  SceneObject& copy = copyOne(original, scene, parent, copies);
   for (const Transform* child : original.transform().children())
-    mirror(child->object(), scene, &copy, mapping);
+    copyTree(child->object(), scene, &copy, copies);
   return copy;
 }
 
@@ -46,24 +65,26 @@ SceneObject& Engine::copyObject(const SceneObject& original, const glm::vec3& po
   // Build the copy inactive so that no component wakes before its fields are filled in.
   SceneObject& holder = scene.createObject("copy holder");
   holder.setActive(false);
-  std::map<const SceneObject*, SceneObject*> mapping;
-  SceneObject& root = mirror(original, scene, &holder, mapping);
-  const CopyRefs refs(mapping);
-  Diagnostics diag;
-  for (const auto& [from, to] : mapping) {
-    for (const auto& c : from->components()) {
-      Component& added = to->addComponent(c->type());
-      added.setEnabled(c->enabled());
-      const json fields = writeRecordFields(c->type().fields, fieldOwner(*c), refs);
-      for (const FieldInfo& f : c->type().fields)
-        f.read(fields[f.name], fieldOwner(added), refs, diag);
-    }
-  }
+  Copies copies;
+  SceneObject& root = copyTree(original, scene, &holder, copies);
+  copies.fillComponents();
   root.setParent(parent, false);
   root.transform().setPosition(position);
   root.transform().setRotation(rotation);
   Lifecycle::destroyNow(holder);
   return root;
+}
+
+void copySceneObjects(const Scene& original, Scene& into) {
+  Copies copies;
+  copies.reserve(original.objects().size());
+  // In the original's order, which is the order its objects were made in: lookups by path and
+  // the order components first run in follow it. A parent is always made before its children.
+  for (const auto& o : original.objects()) {
+    SceneObject* parent = o->parent() ? copies.counterpart(o->parent()) : nullptr;
+    copyOne(*o, into, parent, copies);
+  }
+  copies.fillComponents();
 }
 
 }  // namespace hs
