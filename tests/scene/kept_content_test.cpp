@@ -1,5 +1,6 @@
 // Files parsed once and kept between loads: a file changed on disk is read again, an unchanged
-// one is not, and a kept file is held to the same checks at every load.
+// one is not, and a kept file is held to the same checks at every load. A scene read again with
+// nothing changed is a copy of how it read the first time.
 
 #include <gmock/gmock.h>
 
@@ -8,8 +9,10 @@
 #include "keeper.h"
 #include "platform/core/engine.h"
 #include "platform/scene/content_files.h"
+#include "platform/scene/parsed_content.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_file.h"
+#include "support/scene_dump.h"
 
 namespace hs::testing {
 namespace {
@@ -120,6 +123,39 @@ TEST_F(KeptContentTest, AKeptFileIsHeldToEveryCheckAtEveryLoad) {
   fs::create_symlink(outside, prefab());
   EXPECT_EQ(load(), -1);
   EXPECT_THAT(diag_.joined(), HasSubstr("does not resolve inside"));
+}
+
+// Includes, prefab instances with overrides and references forward, back and into a prefab's own
+// copy: the second reading is a copy of the first, every reference inside its own scene.
+TEST_F(KeptContentTest, ASceneReadAgainIsTheSceneTheFirstReadingMade) {
+  const SceneFileReader read =
+      contentSceneReader(std::make_shared<ParsedContent>(folderContentFiles(fixtures())));
+  Scene first("valid"), again("valid"), third("valid");
+  ASSERT_TRUE(read("valid", first, diag_)) << diag_.joined();
+  ASSERT_TRUE(read("valid", again, diag_)) << diag_.joined();
+  EXPECT_EQ(again.sourceFile(), first.sourceFile());
+  const std::vector<std::string> made = describeScene(first);
+  EXPECT_EQ(describeScene(again), made);
+  for (const std::string& line : describeScene(again))
+    EXPECT_EQ(line.find("OUTSIDE"), std::string::npos) << line;
+
+  // What happens to one reading's objects stays with them.
+  SceneObject& porch = *again.find("PorchLamp");
+  porch.getComponent<Keeper>()->label = "changed";
+  porch.transform().setLocalPosition({9, 9, 9});
+  again.find("PorchLamp/Bulb")->getComponent<Keeper>()->target = nullptr;
+  ASSERT_TRUE(read("valid", third, diag_)) << diag_.joined();
+  EXPECT_EQ(describeScene(third), made);
+}
+
+// Played and loaded again through the engine, the level shows its file's values, not the play's.
+TEST_F(KeptContentTest, ALoadAfterPlayShowsTheFilesValues) {
+  ASSERT_EQ(load(), 1) << diag_.joined();
+  engine_.activeScene()->find("A")->getComponent<Keeper>()->count = 5;
+  engine_.destroy(*engine_.activeScene()->find("B"));
+  engine_.step();
+  ASSERT_EQ(load(), 1) << diag_.joined();
+  EXPECT_NE(engine_.activeScene()->find("B"), nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/scene/content_paths.h"
 #include "platform/scene/parsed_content.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_templates.h"
 #include "platform/ui/widgets.h"
 
 namespace hs {
@@ -220,6 +221,13 @@ class Reading {
   }
 
   bool ok() const { return diag_.ok(); }
+
+  // The content files the reading opened besides the scene file itself.
+  std::vector<UsedFile> filesOpened() const {
+    std::vector<UsedFile> files;
+    for (const auto& [relative, found] : opened_) files.push_back({relative, found.opened.file});
+    return files;
+  }
 
  private:
   struct Work {
@@ -772,8 +780,8 @@ std::vector<std::pair<fs::path, std::string>> contentFiles(const fs::path& conte
   return found;
 }
 
-bool readContentScene(ParsedContent& content, std::string_view name, Scene& into,
-                      Diagnostics& diag) {
+bool readContentScene(ParsedContent& content, SceneTemplates& templates, std::string_view name,
+                      Scene& into, Diagnostics& diag) {
   std::string problem = plainNameProblem(name);
   const std::string relative = fmt::format("scenes/{}.json", name);
   const ParsedContent::Opened opened =
@@ -790,10 +798,16 @@ bool readContentScene(ParsedContent& content, std::string_view name, Scene& into
     diag.error("no scene " + inQuotes(name) + ": no file " + display);
     return false;
   }
+  if (templates.copyInto(name, content, into)) return true;
   into.setSourceFile(display);
   Reading reading(content, into);
   reading.readScene(opened, display);
   reading.finish();
+  if (reading.ok()) {
+    std::vector<UsedFile> files = reading.filesOpened();
+    files.push_back({relative, opened.file});
+    templates.keep(name, into, std::move(files));
+  }
   reading.flushInto(diag);
   return diag.ok();
 }
@@ -815,6 +829,16 @@ SceneObject* readPrefabFrom(ParsedContent& content, std::string_view name, Scene
 
 }  // namespace
 
+SceneFileReader contentSceneReader(std::shared_ptr<ParsedContent> content) {
+  // Kept by the reader, so shared by every load of an engine: a scene loaded again with nothing
+  // changed on disk is copied from how it read last time.
+  auto templates = std::make_shared<SceneTemplates>();
+  return [content = std::move(content), templates](std::string_view name, Scene& into,
+                                                   Diagnostics& diag) {
+    return readContentScene(*content, *templates, name, into, diag);
+  };
+}
+
 void installContentReaders(Engine& engine, const fs::path& contentDir) {
   installContentReaders(engine, folderContentFiles(contentDir));
 }
@@ -825,9 +849,7 @@ void installContentReaders(Engine& engine, std::shared_ptr<const ContentFiles> f
 }
 
 void installContentReaders(Engine& engine, std::shared_ptr<ParsedContent> content) {
-  engine.setSceneFileReader([content](std::string_view name, Scene& into, Diagnostics& diag) {
-    return readContentScene(*content, name, into, diag);
-  });
+  engine.setSceneFileReader(contentSceneReader(content));
   engine.setSceneFileProbe(
       [content](std::string_view name) { return sceneExists(content->files(), name); });
   engine.setPrefabReader([content](std::string_view name, Scene& into, Diagnostics& diag) {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
-
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "platform/core/diagnostics.h"
+#include "platform/core/engine.h"
 #include "platform/scene/content_files.h"
 
 namespace hs {
@@ -32,6 +31,11 @@ void installContentReaders(Engine& engine, const std::filesystem::path& contentD
 void installContentReaders(Engine& engine, std::shared_ptr<const ContentFiles> files);
 // The same, keeping parsed files in `content`, which engines made one after another may share.
 void installContentReaders(Engine& engine, std::shared_ptr<ParsedContent> content);
+
+// The scene reader those install: scenes/NAME.json of `content` into a scene that is not live.
+// A scene that read without a problem is kept, unplayed, and while none of the files it was read
+// from changes, reading it again copies the kept one.
+SceneFileReader contentSceneReader(std::shared_ptr<ParsedContent> content);
 
 // Reads one scene file (anywhere on disk, e.g. a test fixture) into a scene that is not live yet,
 // every file read afresh.
