@@ -12,13 +12,20 @@
 namespace hs {
 namespace {
 
-// Bodies, characters and agents move; only what stays put is walked on or around.
+// Bodies, characters and agents move; only what stays put is walked on or around. These types
+// are final, so their descriptors say what a cast would, at a fraction of the cost on a scene of
+// thousands of components.
 bool moves(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->parent())
-    if (o->getComponent<RigidBody>() || o->getComponent<CharacterController>() ||
-        o->getComponent<NavAgent>())
+    if (o->getComponent(RigidBody::Type()) || o->getComponent(CharacterController::Type()) ||
+        o->getComponent(NavAgent::Type()))
       return true;
   return false;
+}
+
+bool shapeCollider(const TypeDescriptor& type) {
+  return &type == &BoxCollider::Type() || &type == &MeshCollider::Type() ||
+         &type == &SphereCollider::Type() || &type == &CapsuleCollider::Type();
 }
 
 }  // namespace
@@ -31,21 +38,27 @@ NavGeometry NavMesh::gatherStaticGeometry(Scene& scene) {
     SceneObject& object = *owned;
     bool checked = false, moving = false;
     for (const auto& c : object.components()) {
-      auto* collider = dynamic_cast<Collider*>(c.get());
-      if (!collider || collider->isTrigger || !collider->enabled()) continue;
+      if (!shapeCollider(c->type())) continue;
+      auto* collider = static_cast<Collider*>(c.get());
+      if (collider->isTrigger || !collider->enabled()) continue;
       if (!checked) {
         moving = moves(object);
         checked = true;
       }
       if (moving) break;
       const glm::mat4& world = object.transform().worldMatrix();
-      if (auto* box = dynamic_cast<BoxCollider*>(collider)) {
+      const TypeDescriptor& type = c->type();
+      if (&type == &BoxCollider::Type()) {
+        const auto* box = static_cast<const BoxCollider*>(collider);
         geometry.addBox(world, box->center, box->size);
-      } else if (auto* mesh = dynamic_cast<MeshCollider*>(collider)) {
+      } else if (&type == &MeshCollider::Type()) {
+        const auto* mesh = static_cast<const MeshCollider*>(collider);
         geometry.addMesh(world, mesh->vertices, mesh->triangles);
-      } else if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+      } else if (&type == &SphereCollider::Type()) {
+        const auto* sphere = static_cast<const SphereCollider*>(collider);
         geometry.addBox(world, sphere->center, glm::vec3(2.f * sphere->radius));
-      } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider)) {
+      } else {
+        const auto* capsule = static_cast<const CapsuleCollider*>(collider);
         glm::vec3 size(2.f * capsule->radius);
         const int axis =
             capsule->direction >= 0 && capsule->direction <= 2 ? capsule->direction : 1;
