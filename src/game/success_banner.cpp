@@ -1,5 +1,7 @@
 #include "game/success_banner.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -28,7 +30,7 @@ HS_DEFINE_COMPONENT(SuccessBanner)
 
 void SuccessBanner::OnStarted() {
   if (BannerSprites.empty()) {
-    Log::error("'" + object().path() + "' SuccessBanner has no BannerSprites");
+    Log::error(fmt::format("'{}' SuccessBanner has no BannerSprites", object().path()));
     return;
   }
   if (BannerNo >= static_cast<int>(BannerSprites.size()) || BannerNo < 0) BannerNo = 0;
@@ -40,12 +42,14 @@ void SuccessBanner::BannerLink() {
   // Before the banner has started no picture is shown, so there is nothing to link to.
   const int shown = BannerNo - 1;
   if (shown < 0 || shown >= static_cast<int>(Bannerurl.size())) {
-    Log::warning("'" + object().path() + "' SuccessBanner: no store link for the banner shown");
+    Log::warning(
+        fmt::format("'{}' SuccessBanner: no store link for the banner shown", object().path()));
     return;
   }
   const std::string& id = Bannerurl[shown];
   if (!storeIdentifier(id)) {
-    Log::error("'" + object().path() + "' SuccessBanner: '" + id + "' is not a store identifier");
+    Log::error(
+        fmt::format("'{}' SuccessBanner: '{}' is not a store identifier", object().path(), id));
     return;
   }
   // The blank after the equals sign travels as %20: a link holds no raw blanks.
