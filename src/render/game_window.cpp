@@ -1,4 +1,5 @@
 #include "render/game_window.h"
+#include "render/component_of.h"
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
@@ -444,7 +445,7 @@ void GameWindow::draw(Engine& engine, bool animate) {
   // The first shown minimap gets the picture from above; none shown costs nothing.
   TopDownView above, wideAbove;
   for (size_t i = first; i < layout.elements.size() && !above.shown; ++i)
-    if (const Minimap* map = layout.elements[i].object->getComponent<Minimap>();
+    if (const Minimap* map = componentOf<Minimap>(*layout.elements[i].object);
         map && map->isActiveAndEnabled()) {
       const glm::vec2 mapWindow = minimapWindow(layout.elements[i]).size();
       above = topDownView(*map, mapWindow);

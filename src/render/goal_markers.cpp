@@ -1,4 +1,5 @@
 #include "render/goal_markers.h"
+#include "render/component_of.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,7 @@ std::vector<GoalMarker> goalMarkers(Engine& engine, glm::vec3 eye) {
   std::unordered_set<const SceneObject*> seen;
   for (Scene* scene : engine.loadedScenes())
     for (const auto& object : scene->objects()) {
-      const Minimap* map = object->getComponent<Minimap>();
+      const Minimap* map = componentOf<Minimap>(*object);
       if (!map) continue;
       for (const Handle<SceneObject>& handle : map->goals) {
         const SceneObject* zone = handle.get();
