@@ -1,5 +1,4 @@
 #include "render/game_window.h"
-#include "render/component_of.h"
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
@@ -23,6 +22,7 @@
 #include "platform/scene/content_files.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/widgets.h"
+#include "render/component_of.h"
 #include "render/gl_api.h"
 #include "render/goal_markers.h"
 #include "render/gpu.h"

@@ -1,5 +1,4 @@
 #include "render/goal_markers.h"
-#include "render/component_of.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/minimap/minimap.h"
+#include "render/component_of.h"
 #include "render/gpu.h"
 #include "render/reflected.h"
 

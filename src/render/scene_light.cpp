@@ -1,8 +1,8 @@
 #include "render/scene_light.h"
-#include "render/component_of.h"
 
 #include "platform/core/engine.h"
 #include "platform/render_data/sky_light.h"
+#include "render/component_of.h"
 
 namespace hs::render {
 

@@ -1,5 +1,4 @@
 #include "render/scene_view.h"
-#include "render/component_of.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +12,7 @@
 #include "platform/render_data/figure_point.h"
 #include "platform/render_data/mesh_renderer.h"
 #include "render/assets.h"
+#include "render/component_of.h"
 #include "render/reflected.h"
 
 namespace hs::render {

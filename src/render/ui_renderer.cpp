@@ -1,5 +1,4 @@
 #include "render/ui_renderer.h"
-#include "render/component_of.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "platform/scene/content_files.h"
 #include "platform/ui/widgets.h"
 #include "render/assets.h"
+#include "render/component_of.h"
 #include "render/goal_markers.h"
 #include "render/gpu.h"
 #include "render/minimap_view.h"

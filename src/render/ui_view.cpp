@@ -1,11 +1,11 @@
 #include "render/ui_view.h"
-#include "render/component_of.h"
 
 #include <algorithm>
 
 #include "platform/animation/animation_controller.h"
 #include "platform/core/engine.h"
 #include "platform/ui/widgets.h"
+#include "render/component_of.h"
 
 namespace hs::render {
 
