@@ -36,7 +36,7 @@ bool ScaleFollower::frame(double seconds) {
 }
 
 bool ScaleFollower::judge(double meanSeconds) {
-  if (groupsSinceStepUp_ < kGroupsToTrustAStepUp) ++groupsSinceStepUp_;
+  if (groupsSinceStepUp_ <= kGroupsAStepUpIsOnTrial) ++groupsSinceStepUp_;
   const float before = scale();
   if (meanSeconds > kBudgetSeconds) {
     roomyGroups_ = 0;
@@ -45,7 +45,7 @@ bool ScaleFollower::judge(double meanSeconds) {
       --stepsDown_;  // at the floor already
       return false;
     }
-    if (groupsSinceStepUp_ < kGroupsToTrustAStepUp)
+    if (groupsSinceStepUp_ <= kGroupsAStepUpIsOnTrial)
       roomyGroupsNeeded_ = std::min(2 * roomyGroupsNeeded_, kRoomyGroupsMost);
     return true;
   }

@@ -21,8 +21,8 @@ class ScaleFollower {
   // Longer frames are a scene loading or a stalled window, not what drawing costs.
   static constexpr double kHitchSeconds = 0.1;
   static constexpr int kRoomyGroupsFirst = 2, kRoomyGroupsMost = 32;
-  // A step down this many groups after a step up shows that the step up did not fit.
-  static constexpr int kGroupsToTrustAStepUp = 4;
+  // A step down within this many groups of a step up shows that the step up did not fit.
+  static constexpr int kGroupsAStepUpIsOnTrial = 4;
 
   explicit ScaleFollower(float ceiling);
 
@@ -45,7 +45,8 @@ class ScaleFollower {
   double seconds_ = 0.0;
   int roomyGroups_ = 0;
   int roomyGroupsNeeded_ = kRoomyGroupsFirst;
-  int groupsSinceStepUp_ = kGroupsToTrustAStepUp;
+  // Groups judged since the last step up, the present one included; past the trial, trusted.
+  int groupsSinceStepUp_ = kGroupsAStepUpIsOnTrial + 1;
 };
 
 }  // namespace hs::render

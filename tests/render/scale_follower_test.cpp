@@ -85,7 +85,7 @@ TEST(ScaleFollower, AStepUpTakenBackSoonWaitsLongerBeforeTheNext) {
   EXPECT_NEAR(feedGroups(follower, kRoomy, 1).back(), 0.65f, 1e-5f);
 
   // A step up that holds for a while is trusted: a slow spell later does not lengthen the wait.
-  feedGroups(follower, kJustMet, ScaleFollower::kGroupsToTrustAStepUp);
+  feedGroups(follower, kJustMet, ScaleFollower::kGroupsAStepUpIsOnTrial);
   feedGroups(follower, kSlow, 1);
   EXPECT_NEAR(feedGroups(follower, kRoomy, 8).back(), 0.65f, 1e-5f);
 }
