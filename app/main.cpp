@@ -410,8 +410,9 @@ int main(int argc, char** argv) {
                  "At the end of a run (--frames or --seconds), save the window's picture as PNG");
   cli.add_option("--render-scale", options.renderScale,
                  "Saves the fraction of the window's size the 3D scene is drawn at (0.25 to 1; "
-                 "the interface is always full size). Without a saved one: 0.75 on a software "
-                 "renderer, else full size up to 1920x1080 worth of pixels")
+                 "the interface is always full size). Without a saved one: 0.65 on a software "
+                 "renderer, else full size up to 1920x1080 worth of pixels, and in play a step "
+                 "smaller (down to 0.5) while frames run slower than 60 a second")
       ->check(CLI::Range(render::kMinRenderScale, render::kMaxRenderScale));
   cli.add_flag("--stats", options.stats,
                "On exit, print frames a second and draw calls a frame on standard error");

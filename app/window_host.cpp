@@ -26,6 +26,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowHostOptions& options,
   w.contentDir = options.contentDir;
   w.fullscreen = options.fullscreen;
   w.vsync = !options.fixedStep;
+  w.followFrameTime = !options.fixedStep;
   w.finishFrames = options.measure;
   w.gles = options.gles;
   std::unique_ptr<render::GameWindow> window = render::GameWindow::open(w, problem);

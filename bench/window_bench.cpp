@@ -5,7 +5,9 @@
 // ratio of the two says how much of a frame the drawing is, whatever the machine's speed.
 //
 // Each thread count runs in a process of its own (the software renderer reads LP_NUM_THREADS
-// once): --threads 4,2 (the default) starts this program again for each.
+// once): --threads 4,2 (the default) starts this program again for each. Without --render-scale
+// the scene's size follows the frame time as it does in play, and the scale it ended at is
+// printed; --render-scale F holds it at F.
 
 #include <fmt/format.h>
 #include <spawn.h>
@@ -141,6 +143,8 @@ int measureLevel(const Settings& s, int level, const char* threads) {
   options.vsync = false;
   options.finishFrames = true;
   options.keepStillShadows = s.keepStillShadows;
+  // As in play: without a chosen scale, the scene's size follows the frame time.
+  options.followFrameTime = !s.renderScale;
   std::string problem;
   std::unique_ptr<hs::render::GameWindow> window = hs::render::GameWindow::open(options, problem);
   if (!window) {
@@ -161,6 +165,7 @@ int measureLevel(const Settings& s, int level, const char* threads) {
   engine.input().setAxis("Vertical", 1.f);
   for (int i = 0; i < s.warmup; ++i) engine.step(hs::Engine::kFrameTime);
 
+  const float startScale = window->renderScale();
   const long long framesBefore = window->stats().frames;
   const long long shadowCallsBefore = window->stats().shadowCalls;
   const FrameTimes game = timeFrames(s.frames, [&] { engine.step(hs::Engine::kFrameTime); });
@@ -177,13 +182,16 @@ int measureLevel(const Settings& s, int level, const char* threads) {
                                                 fps >= kBudgetFps ? "met" : "missed")
                                   : std::string("no budget at this thread count");
   fmt::print(
-      "window frame: level {} at {}x{}, scene at {:.2f}, LP_NUM_THREADS={}: {:.1f} fps ({:.2f} ms "
-      "a frame, {:.1f} ms of processor time, {} frames after {} warm-up, {:.0f} drawn); clear-only "
-      "{:.2f} ms ({:.2f} ms of processor time); game-to-clear {:.1f}; {:.2f} shadow draw calls a "
-      "frame; {}\n",
-      level, size.x, size.y, window->renderScale(), threads, fps, game.wall, game.processor,
-      s.frames, s.warmup, drawn, clear.wall, clear.processor, game.wall / clear.wall, shadowCalls,
-      verdict);
+      "window frame: level {} at {}x{}, scene at {:.2f}{}, LP_NUM_THREADS={}: {:.1f} fps "
+      "({:.2f} ms a frame, {:.1f} ms of processor time, {} frames after {} warm-up, {:.0f} "
+      "drawn); clear-only {:.2f} ms ({:.2f} ms of processor time); game-to-clear {:.1f}; {:.2f} "
+      "shadow draw calls a frame; {}\n",
+      level, size.x, size.y, window->renderScale(),
+      window->followingFrameTime()
+          ? fmt::format(" (following the frame time, from {:.2f})", startScale)
+          : "",
+      threads, fps, game.wall, game.processor, s.frames, s.warmup, drawn, clear.wall,
+      clear.processor, game.wall / clear.wall, shadowCalls, verdict);
   // The same figures as rows of scripts/bench's table.
   const std::string what = fmt::format("window, level {}, {} threads", level, threads);
   fmt::print("summary\t{}\t{:.1f} fps\t{}\t{}\n", what, fps,

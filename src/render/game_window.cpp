@@ -22,6 +22,7 @@
 #include "platform/scene/content_files.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/widgets.h"
+#include "render/component_of.h"
 #include "render/gl_api.h"
 #include "render/goal_markers.h"
 #include "render/gpu.h"
@@ -29,6 +30,7 @@
 #include "render/mixer_audio.h"
 #include "render/render_scale.h"
 #include "render/rwops_content.h"
+#include "render/scale_follower.h"
 #include "render/scene_light.h"
 #include "render/scene_renderer.h"
 #include "render/scene_target.h"
@@ -54,6 +56,13 @@ struct GameWindow::Impl {
   // The scene when it is drawn smaller than the window.
   std::unique_ptr<SceneTarget> sceneTarget;
   std::optional<float> chosenScale;
+  // Without a chosen scale, where the options ask for it: the scale that keeps frames at 60 a
+  // second, timed from the frame's events to its end (a host's wait for the next frame is not
+  // the frame's cost).
+  ScaleFollower follower{1.f};
+  std::chrono::steady_clock::time_point frameBegin;
+  bool frameBegun = false;
+  bool sceneDrawn = false;
   std::string renderer;
   std::vector<MarkerVertex> markerMesh;
   // The shadow map and the minimap's picture are each drawn every third frame, on different
@@ -213,6 +222,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   const GLubyte* renderer = gl::GetString(GL_RENDERER);
   impl->renderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
   if (isSoftwareRenderer(impl->renderer)) impl->scene->splitTriangles = kSoftwareSplitTriangles;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl->window, &w, &h);
+  impl->follower.setCeiling(defaultRenderScale(impl->renderer, {std::max(w, 1), std::max(h, 1)}));
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
@@ -250,7 +262,32 @@ void GameWindow::setRenderScale(std::optional<float> scale) {
 
 float GameWindow::renderScale() const {
   if (impl_->chosenScale) return *impl_->chosenScale;
+  if (impl_->options.followFrameTime) return impl_->follower.scale();
   return defaultRenderScale(impl_->renderer, drawableSize());
+}
+
+bool GameWindow::followingFrameTime() const {
+  return impl_->options.followFrameTime && !impl_->chosenScale;
+}
+
+void GameWindow::followFrameTime() {
+  Impl& impl = *impl_;
+  const auto now = std::chrono::steady_clock::now();
+  const double seconds =
+      impl.frameBegun ? std::chrono::duration<double>(now - impl.frameBegin).count() : -1.0;
+  impl.frameBegin = now;
+  impl.frameBegun = true;
+  if (!followingFrameTime()) return;
+  impl.follower.setCeiling(defaultRenderScale(impl.renderer, drawableSize()));
+  // A frame without the scene (a loading screen, a popup over everything) costs what the
+  // interface costs, whatever the scene's size.
+  if (!impl.sceneDrawn) {
+    impl.follower.skip();
+    return;
+  }
+  if (impl.follower.frame(seconds))
+    Log::info(fmt::format("the scene follows the frame time: now drawn at {:.2f} of the window",
+                          impl.follower.scale()));
 }
 
 std::string GameWindow::rendererName() const {
@@ -299,6 +336,8 @@ void GameWindow::pointer(Engine& engine, glm::vec2 at, bool down, bool changed) 
 }
 
 void GameWindow::pumpEvents(Engine& engine) {
+  impl_->frameBegin = std::chrono::steady_clock::now();
+  impl_->frameBegun = true;
   Input& input = engine.input();
   int windowW = 1, windowH = 1;
   SDL_GetWindowSize(impl_->window, &windowW, &windowH);
@@ -406,7 +445,7 @@ void GameWindow::draw(Engine& engine, bool animate) {
   // The first shown minimap gets the picture from above; none shown costs nothing.
   TopDownView above, wideAbove;
   for (size_t i = first; i < layout.elements.size() && !above.shown; ++i)
-    if (const Minimap* map = layout.elements[i].object->getComponent<Minimap>();
+    if (const Minimap* map = componentOf<Minimap>(*layout.elements[i].object);
         map && map->isActiveAndEnabled()) {
       const glm::vec2 mapWindow = minimapWindow(layout.elements[i]).size();
       above = topDownView(*map, mapWindow);
@@ -447,6 +486,7 @@ void GameWindow::draw(Engine& engine, bool animate) {
   impl_->minimapKept = picture != 0;
   if (animate) ++impl_->passFrame;
   const bool sceneShown = camera.found && !covered;
+  impl_->sceneDrawn = sceneShown;
   const bool scaled = sceneShown && beginScaledScene(size);
   if (!scaled) gl::Viewport(0, 0, size.x, size.y);
   const glm::vec3 sky = camera.found ? impl_->scene->skyColor : glm::vec3(0.09f, 0.09f, 0.11f);
@@ -507,6 +547,7 @@ void GameWindow::render(Engine& engine) {
   draw(engine, true);
   SDL_GL_SwapWindow(impl_->window);
   if (impl_->options.finishFrames) gl::Finish();
+  followFrameTime();
 }
 
 std::string GameWindow::saveScreenshot(Engine& engine, const fs::path& file) {

@@ -36,6 +36,10 @@ struct WindowOptions {
   bool gles = false;
   // Keep the still world's shadow depth between refreshes (off only to measure what it saves).
   bool keepStillShadows = true;
+  // Where no scale was chosen, draw the scene a step smaller while frames run slower than 60 a
+  // second, and larger again up to the device's default once there is room (play that follows
+  // the clock). Off, the device's default holds, so that driven runs and their pictures repeat.
+  bool followFrameTime = false;
 };
 
 struct FrameStats {
@@ -76,9 +80,11 @@ class GameWindow {
   void showClearFrame();
 
   // The fraction of the window's width and height the 3D scene is drawn at (the interface is
-  // always drawn at full size). Without a choice, the device's default (render_scale.h).
+  // always drawn at full size). Without a choice, the device's default (render_scale.h), or
+  // with `followFrameTime` what the frame time allows under it.
   void setRenderScale(std::optional<float> scale);
   float renderScale() const;
+  bool followingFrameTime() const;
 
   // Whether showing a frame waits for the display.
   bool vsync() const;
@@ -90,6 +96,8 @@ class GameWindow {
   void draw(Engine& engine, bool animate);
   // Binds the smaller target where the scene is drawn smaller than the window.
   bool beginScaledScene(glm::ivec2 windowSize);
+  // Times the frame just shown and lets the scale follow it.
+  void followFrameTime();
   // Whether the minimap's picture is drawn again this frame (else the kept one is moved under
   // the window to show `now`); `turn` is the frame's place in the cycle of passes.
   bool minimapDue(const TopDownView& now, bool animate, long long turn);

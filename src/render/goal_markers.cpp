@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/minimap/minimap.h"
+#include "render/component_of.h"
 #include "render/gpu.h"
 #include "render/reflected.h"
 
@@ -166,7 +167,7 @@ std::vector<GoalMarker> goalMarkers(Engine& engine, glm::vec3 eye) {
   std::unordered_set<const SceneObject*> seen;
   for (Scene* scene : engine.loadedScenes())
     for (const auto& object : scene->objects()) {
-      const Minimap* map = object->getComponent<Minimap>();
+      const Minimap* map = componentOf<Minimap>(*object);
       if (!map) continue;
       for (const Handle<SceneObject>& handle : map->goals) {
         const SceneObject* zone = handle.get();

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render_data/sky_light.h"
+#include "render/component_of.h"
 
 namespace hs::render {
 
@@ -30,7 +31,7 @@ SceneLight sceneLight(Engine& engine) {
   for (Scene* scene : engine.loadedScenes())
     for (const auto& object : scene->objects()) {
       if (!object->activeInHierarchy()) continue;
-      if (const SkyLight* sky = object->getComponent<SkyLight>(); sky && sky->enabled())
+      if (const SkyLight* sky = componentOf<SkyLight>(*object); sky && sky->enabled())
         return lightOf(*sky);
     }
   return {};

@@ -12,6 +12,7 @@
 #include "platform/render_data/figure_point.h"
 #include "platform/render_data/mesh_renderer.h"
 #include "render/assets.h"
+#include "render/component_of.h"
 #include "render/reflected.h"
 
 namespace hs::render {
@@ -127,7 +128,7 @@ CameraView findCamera(Engine& engine, float aspect) {
   for (Scene* scene : engine.loadedScenes())
     for (const auto& object : scene->objects()) {
       if (!object->activeInHierarchy()) continue;
-      const Camera* camera = object->getComponent<Camera>();
+      const Camera* camera = componentOf<Camera>(*object);
       if (!camera || !camera->isActiveAndEnabled()) continue;
       const Transform& t = object->transform();
       view.found = true;
@@ -359,7 +360,7 @@ std::optional<glm::mat4> SceneCollector::ridingMatrix(const SceneObject& object,
       return frames[static_cast<size_t>(point)] * local * below;
     }
     if (rider) continue;
-    if (const FigurePoint* riding = at->getComponent<FigurePoint>(); riding && riding->enabled()) {
+    if (const FigurePoint* riding = componentOf<FigurePoint>(*at); riding && riding->enabled()) {
       const auto named = bodyPoint(riding->point);
       if (!named) return std::nullopt;  // --validate names it
       rider = at;
@@ -402,7 +403,7 @@ void SceneCollector::collect(Engine& engine, DrawList& out, bool animate) {
       if (!object.activeInHierarchy()) continue;
       glm::mat4 world = object.transform().worldMatrix();
 
-      if (const MeshRenderer* mesh = object.getComponent<MeshRenderer>(); mesh && mesh->enabled()) {
+      if (const MeshRenderer* mesh = componentOf<MeshRenderer>(object); mesh && mesh->enabled()) {
         const auto riding = ridingMatrix(object, out, dt, time, animate);
         if (riding) world = *riding;
         // What a figure carries or wears, and a car's own body, move with them, out of the

@@ -11,6 +11,7 @@
 #include "platform/scene/content_files.h"
 #include "platform/ui/widgets.h"
 #include "render/assets.h"
+#include "render/component_of.h"
 #include "render/goal_markers.h"
 #include "render/gpu.h"
 #include "render/minimap_view.h"
@@ -362,7 +363,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
     const Button* button = dynamic_cast<const Button*>(e.widget);
     const Toggle* toggleWidget = dynamic_cast<const Toggle*>(e.widget);
     const Slider* sliderWidget = dynamic_cast<const Slider*>(e.widget);
-    const TouchJoystick* stick = e.object->getComponent<TouchJoystick>();
+    const TouchJoystick* stick = componentOf<TouchJoystick>(*e.object);
     // A button's icon and label look pressed or disabled with it.
     const Component* owner = e.owner;
     const auto* ownerButton = dynamic_cast<const Button*>(owner);
@@ -372,7 +373,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
                           (ownerToggle && !ownerToggle->interactable) ||
                           (ownerSlider && !ownerSlider->interactable);
     // Held by the mouse through the widget, or by a touch through the on-screen control.
-    const TouchButton* touchButton = owner ? owner->object().getComponent<TouchButton>() : nullptr;
+    const TouchButton* touchButton = owner ? componentOf<TouchButton>(owner->object()) : nullptr;
     const bool held = (owner && owner == pressed) || (touchButton && touchButton->held());
     const glm::vec2 size = e.box.size();
     const float shortSide = std::min(size.x, size.y);
@@ -433,7 +434,7 @@ int UiRenderer::draw(const UiLayout& layout, glm::vec2 window, TextureCache& tex
       slider(e, t, held, disabled);
     }
     if (stick && stick->isActiveAndEnabled()) knob(e, base, stick->value(), textures);
-    if (const Minimap* map = e.object->getComponent<Minimap>(); map && map->isActiveAndEnabled())
+    if (const Minimap* map = componentOf<Minimap>(*e.object); map && map->isActiveAndEnabled())
       minimap(*map, e, radius);
     if (e.text) glyphs(e, disabled);
   }

@@ -5,6 +5,7 @@
 #include "platform/animation/animation_controller.h"
 #include "platform/core/engine.h"
 #include "platform/ui/widgets.h"
+#include "render/component_of.h"
 
 namespace hs::render {
 
@@ -42,12 +43,12 @@ struct Walk {
   void visit(SceneObject& object, UiBox parent, bool root, Component* owner, float scale) {
     if (!object.activeInHierarchy()) return;
     // A panel its animator has taken out is neither drawn nor tapped.
-    if (const AnimationController* animator = object.getComponent<AnimationController>();
+    if (const AnimationController* animator = componentOf<AnimationController>(object);
         animator && animator->enabled() && animator->hasParameter("show") &&
         !animator->GetBool("show"))
       return;
     UiBox box = parent;
-    if (const UiRect* rect = object.getComponent<UiRect>(); rect && !root) {
+    if (const UiRect* rect = componentOf<UiRect>(object); rect && !root) {
       // Anchors count from the bottom; window rows from the top.
       const glm::vec2 size = parent.size();
       const float bottom = parent.max.y;
@@ -65,9 +66,8 @@ struct Walk {
     e.box = box;
     e.canvasIndex = canvasIndex;
     e.scale = scale;
-    if (const Image* image = object.getComponent<Image>(); image && image->enabled())
-      e.image = image;
-    if (const Text* text = object.getComponent<Text>(); text && text->enabled()) e.text = text;
+    if (const Image* image = componentOf<Image>(object); image && image->enabled()) e.image = image;
+    if (const Text* text = componentOf<Text>(object); text && text->enabled()) e.text = text;
     e.widget = widgetOn(object);
     e.owner = e.widget ? e.widget : owner;
     e.fillsScreen = box.min.x <= 0.5f && box.min.y <= 0.5f && box.max.x >= window.x - 0.5f &&
@@ -75,7 +75,7 @@ struct Walk {
     if (e.image || e.text || e.widget) layout.elements.push_back(e);
     for (const Transform* child : object.transform().children()) {
       SceneObject& c = child->object();
-      if (c.getComponent<Canvas>()) continue;  // a canvas of its own, drawn in its order
+      if (componentOf<Canvas>(c)) continue;  // a canvas of its own, drawn in its order
       visit(c, box, false, e.owner, scale);
     }
   }
@@ -88,7 +88,7 @@ UiLayout layoutInterface(Engine& engine, glm::vec2 window) {
   for (Scene* scene : engine.loadedScenes())
     for (const auto& object : scene->objects()) {
       if (!object->activeInHierarchy()) continue;
-      if (Canvas* canvas = object->getComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+      if (Canvas* canvas = componentOf<Canvas>(*object); canvas && canvas->isActiveAndEnabled())
         canvases.push_back(canvas);
     }
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
