@@ -225,6 +225,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl->window, &w, &h);
   impl->follower.setCeiling(defaultRenderScale(impl->renderer, {std::max(w, 1), std::max(h, 1)}));
+  impl->follower.setPacedByDisplay(impl->vsync);
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 

@@ -18,6 +18,10 @@ void ScaleFollower::setCeiling(float ceiling) {
   ceiling_ = ceiling;
 }
 
+void ScaleFollower::setPacedByDisplay(bool paced) {
+  slowSeconds_ = paced ? kPacedSlowShare * kBudgetSeconds : kBudgetSeconds;
+}
+
 void ScaleFollower::skip() {
   frames_ = 0;
   seconds_ = 0.0;
@@ -38,7 +42,7 @@ bool ScaleFollower::frame(double seconds) {
 bool ScaleFollower::judge(double meanSeconds) {
   if (groupsSinceStepUp_ <= kGroupsAStepUpIsOnTrial) ++groupsSinceStepUp_;
   const float before = scale();
-  if (meanSeconds > kBudgetSeconds) {
+  if (meanSeconds > slowSeconds_) {
     roomyGroups_ = 0;
     ++stepsDown_;
     if (scale() == before) {

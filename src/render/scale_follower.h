@@ -23,6 +23,10 @@ class ScaleFollower {
   static constexpr int kRoomyGroupsFirst = 2, kRoomyGroupsMost = 32;
   // A step down within this many groups of a step up shows that the step up did not fit.
   static constexpr int kGroupsAStepUpIsOnTrial = 4;
+  // Where the swap waits for the display, a frame that fits lasts a whole refresh, a little over
+  // or under the budget by the clock's jitter and the display's own rate: only a group this far
+  // over it (a frame in ten or so that missed its refresh) is slow.
+  static constexpr double kPacedSlowShare = 1.1;
 
   explicit ScaleFollower(float ceiling);
 
@@ -35,11 +39,14 @@ class ScaleFollower {
   float scale() const;
   // The device's default for the present window; the scale keeps its steps below it.
   void setCeiling(float ceiling);
+  // Whether each frame waits for the display's refresh (the swap is synchronised with it).
+  void setPacedByDisplay(bool paced);
 
  private:
   bool judge(double meanSeconds);
 
   float ceiling_;
+  double slowSeconds_ = kBudgetSeconds;
   int stepsDown_ = 0;
   int frames_ = 0;
   double seconds_ = 0.0;

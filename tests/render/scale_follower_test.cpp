@@ -104,5 +104,22 @@ TEST(ScaleFollower, ADefaultBelowTheFloorStaysPutAndANewDefaultIsTheCeiling) {
   EXPECT_NEAR(feedGroups(resized, kRoomy, 4).back(), 0.55f, 1e-5f) << "not above the ceiling";
 }
 
+// With the swap waiting for the display, frames that fit last a refresh each: a display a little
+// slower than 60 a second, or the clock's jitter, is no reason to draw smaller; missed refreshes
+// are.
+TEST(ScaleFollower, FramesPacedByTheDisplayAreSlowOnlyWhenTheyMissRefreshes) {
+  constexpr double kRefresh5994 = 1.0 / 59.94, kMissed = 2.0 / 60.0;
+  ScaleFollower paced(0.65f);
+  paced.setPacedByDisplay(true);
+  EXPECT_FLOAT_EQ(feedGroups(paced, kRefresh5994, 8).back(), 0.65f);
+  // Every fifth frame missing its refresh.
+  for (int f = 0; f < ScaleFollower::kFramesJudged; ++f)
+    paced.frame(f % 5 == 0 ? kMissed : 1.0 / 60.0);
+  EXPECT_NEAR(paced.scale(), 0.60f, 1e-5f);
+
+  ScaleFollower unpaced(0.65f);
+  EXPECT_NEAR(feedGroups(unpaced, kRefresh5994, 1).back(), 0.60f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace hs::testing
