@@ -28,20 +28,33 @@ class WalkersTest : public ActorsTest {
     return done();
   }
   double now() { return engine.time().time(); }
+
+  // A bot at the origin on ground of `groundSize`, walking to a marker `goalName` at `goalAt`,
+  // and after it again once it moves where `keepGoing`.
+  struct Walker {
+    SceneObject* bot = nullptr;
+    SceneObject* goal = nullptr;
+    NavMeshTest* walk = nullptr;
+  };
+  Walker loadWalker(const char* goalName, glm::vec3 goalAt, bool keepGoing,
+                    glm::vec3 groundSize = {40.f, 1.f, 40.f}) {
+    Walker w;
+    loadScene([&](Scene& s) {
+      addGround(s, groundSize);
+      w.goal = &addMarker(s, goalName, goalAt);
+      w.bot = &addBot(s, "Bot", {0.f, 0.f, 0.f});
+      w.walk = &w.bot->addComponent<NavMeshTest>();
+      w.walk->Destination = w.goal;
+      w.walk->KeepGoing = keepGoing;
+    });
+    return w;
+  }
 };
 
 // ---- NavMeshTest -------------------------------------------------------------------------------
 
 TEST_F(WalkersTest, NavMeshTestWalksOrRunsToItsDestinationAndStops) {
-  SceneObject *bot = nullptr, *goal = nullptr;
-  NavMeshTest* walk = nullptr;
-  loadScene([&](Scene& s) {
-    addGround(s);
-    goal = &addMarker(s, "Goal", {6.f, 0.f, 0.f});
-    bot = &addBot(s, "Bot", {0.f, 0.f, 0.f});
-    walk = &bot->addComponent<NavMeshTest>();
-    walk->Destination = goal;
-  });
+  const auto [bot, goal, walk] = loadWalker("Goal", {6.f, 0.f, 0.f}, false);
   AnimationController& animator = *bot->getComponent<AnimationController>();
   NavAgent& agent = *bot->getComponent<NavAgent>();
   EXPECT_EQ(walk->agent.get(), &agent);
@@ -92,16 +105,7 @@ TEST_F(WalkersTest, NavMeshTestStartingAtItsDestinationStopsAtOnce) {
 }
 
 TEST_F(WalkersTest, KeepGoingStandsCloseByAndFollowsAgain) {
-  SceneObject *bot = nullptr, *leader = nullptr;
-  NavMeshTest* walk = nullptr;
-  loadScene([&](Scene& s) {
-    addGround(s);
-    leader = &addMarker(s, "Leader", {3.f, 0.f, 0.f});
-    bot = &addBot(s, "Bot", {0.f, 0.f, 0.f});
-    walk = &bot->addComponent<NavMeshTest>();
-    walk->Destination = leader;
-    walk->KeepGoing = true;
-  });
+  const auto [bot, leader, walk] = loadWalker("Leader", {3.f, 0.f, 0.f}, true);
   const AnimationController& animator = *bot->getComponent<AnimationController>();
   stepFrames(1);
   ASSERT_TRUE(stepUntil([&] { return walk->distance <= 0.5f; }, 4.0));
@@ -120,16 +124,7 @@ TEST_F(WalkersTest, KeepGoingStandsCloseByAndFollowsAgain) {
 // Following someone who stands off the walkable ground: as near as the ground goes, and standing
 // there, not walking on the spot.
 TEST_F(WalkersTest, AGoalOffTheGroundIsReachedAsNearAsItGoesAndStoodAt) {
-  SceneObject *bot = nullptr, *leader = nullptr;
-  NavMeshTest* walk = nullptr;
-  loadScene([&](Scene& s) {
-    addGround(s, {10.f, 1.f, 10.f});
-    leader = &addMarker(s, "Leader", {8.f, 0.f, 0.f});
-    bot = &addBot(s, "Bot", {0.f, 0.f, 0.f});
-    walk = &bot->addComponent<NavMeshTest>();
-    walk->Destination = leader;
-    walk->KeepGoing = true;
-  });
+  const auto [bot, leader, walk] = loadWalker("Leader", {8.f, 0.f, 0.f}, true, {10.f, 1.f, 10.f});
   const AnimationController& animator = *bot->getComponent<AnimationController>();
   stepFrames(10);
   EXPECT_TRUE(animator.GetBool("walk"));
